@@ -101,8 +101,11 @@ CheckedDirectory GatherInstallationDirectory(Controls& controls, Volumes& volume
     char text[1024] = {};
     controls.GetText(IDC_INSTALLATION_DIRECTORY, text, sizeof text);
     CheckedDirectory checked = CheckInstallationDirectory(text, volumes);
-    if (checked.problem == DirectoryProblem::None)
-        std::memcpy(record.installationDirectory, checked.directory, kMaxPath);
+    if (checked.problem == DirectoryProblem::None) {
+        // The whole field is stored: what follows the directory is zeros, never the check's buffer.
+        std::memset(record.installationDirectory, 0, kMaxPath);
+        std::memcpy(record.installationDirectory, checked.directory, checked.length + 1);
+    }
     return checked;
 }
 

@@ -136,8 +136,9 @@ TEST(InstallationDirectory, StartsAtTheProgramsFolderOrTheStoredOne) {
     }
 }
 
-// Install takes the directory from the field, checked: a good one becomes the record's, a bad one
-// leaves the record as it was; an installation keeps its stored directory unchecked.
+// Install takes the directory from the field, checked: a good one becomes the record's, zero-filled
+// to the field's end (the whole field is stored in the registry), a bad one leaves the record as it
+// was; an installation keeps its stored directory unchecked.
 TEST(InstallationDirectory, InstallGathersTheCheckedFieldIntoTheRecord) {
     struct Case {
         const char* name;
@@ -158,9 +159,13 @@ TEST(InstallationDirectory, InstallGathersTheCheckedFieldIntoTheRecord) {
         FakeVolumes volumes;
         controls.SetText(IDC_INSTALLATION_DIRECTORY, c.typed.c_str());
         SetupDialog record{};
+        std::memset(record.installationDirectory, 'x', kMaxPath);
         std::strcpy(record.installationDirectory, "C:\\Old");
         EXPECT_EQ(GatherInstallationDirectory(controls, volumes, record, c.installed).problem, c.problem);
         EXPECT_EQ(std::string(record.installationDirectory), c.stored);
+        const std::string field(record.installationDirectory, kMaxPath);
+        const char tail = c.stored == "C:\\Old" ? 'x' : '\0';
+        EXPECT_EQ(field.find_first_not_of(tail, c.stored.size() + 1), std::string::npos);
     }
 }
 

@@ -38,12 +38,7 @@ installed_state() {  # installed_state DIRECTORY-UNIX
     done
     wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\KOVA' "$KOVA_VIEW" 2>/dev/null |
         tr -d '\r' | grep -v '^$'
-    # The stored record's fields that the install sets; its last bytes are not the same from run to run.
-    local config field
-    config=$(config_hex)
-    for field in version installationDirectory fontSize useDefaultPrinter printerName; do
-        echo "config $field = $(config_field "$config" "$field")"
-    done
+    echo "config = $(config_hex)"
     echo "Unfinished = $(unfinished_value)"
 }
 
