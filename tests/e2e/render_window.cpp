@@ -3,19 +3,27 @@
 // size, and paints it through PaintPageText or ScrollingBanner as the setup dialog does. Used to
 // take screenshots under Wine.
 //
-//   render_window TAB [installed] [noprinter] [noprivilege] [page=N] [malformed] [quit=MS]
-//   render_window banner [quit=MS]
+//   render_window TAB [installed] [noprinter] [noprivilege] [page=N] [malformed] [quit=MS] [shot=PATH]
+//   render_window banner [quit=MS] [shot=PATH]
 //
 // TAB is 0 Welcome, 1 Requirements, 2 Defaults, 3 Installation. "malformed" replaces every page
 // text with one that lacks a closing brace and repaints the page every 200 ms, to show that the
 // error box comes once. The page count is printed on standard output after each paint.
+//
+// When the quit timer ends the window, what it painted where the text goes (the page below the tab
+// labels, or the banner strip inside its border) is read back from the window's own surface and
+// printed as "painted COLOURS CHECKSUM": the number of distinct colours and a checksum of the
+// pixels. With shot=PATH the same pixels are also saved there as a bitmap file. Read from the
+// window itself, they do not depend on when the X server shows the window.
 #include <windows.h>
 // after windows.h, whose types it uses
 #include <commctrl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +48,7 @@ struct Options {
     int page = 1;
     bool malformed = false;
     int quitAfter = 0;
+    std::string shot;
 };
 
 class ResourceStrings final : public Strings {
@@ -153,6 +162,67 @@ void DrawTab(const DRAWITEMSTRUCT& item) {
     std::fflush(stdout);
 }
 
+// ---------------------------------------------------------------- what was painted
+// The pixels of `area` of `window`, top row first, as 0x00RRGGBB.
+std::vector<uint32_t> ReadBack(HWND window, const RECT& area) {
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    std::vector<uint32_t> pixels;
+    if (width <= 0 || height <= 0) return pixels;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC source = GetDC(window);
+    HDC memory = CreateCompatibleDC(source);
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap && bits) {
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, source, area.left, area.top, SRCCOPY);
+        SelectObject(memory, previous);
+        const auto* first = static_cast<const uint32_t*>(bits);
+        pixels.assign(first, first + static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
+    }
+    if (bitmap) DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, source);
+    return pixels;
+}
+
+// A 32-bit top-down bitmap file of `pixels`, `width` wide.
+void SaveBitmap(const std::string& path, const std::vector<uint32_t>& pixels, int width) {
+    const int height = width > 0 ? static_cast<int>(pixels.size() / static_cast<size_t>(width)) : 0;
+    BITMAPINFOHEADER header{sizeof header, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    const DWORD offset = sizeof(BITMAPFILEHEADER) + sizeof header;
+    const DWORD bytes = static_cast<DWORD>(pixels.size() * sizeof(uint32_t));
+    BITMAPFILEHEADER file{0x4D42, offset + bytes, 0, 0, offset};
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return;
+    std::fwrite(&file, sizeof file, 1, out);
+    std::fwrite(&header, sizeof header, 1, out);
+    std::fwrite(pixels.data(), sizeof(uint32_t), pixels.size(), out);
+    std::fclose(out);
+}
+
+// Prints what the window painted where its text goes, and saves it with shot=PATH.
+void ReportPainted(HWND dialog) {
+    HWND window = GetDlgItem(dialog, options.banner ? IDC_BANNER_STRIP : IDC_TAB_STRIP);
+    RECT area{};
+    GetClientRect(window, &area);
+    if (options.banner) {
+        InflateRect(&area, -1, -1);  // inside the strip's black frame
+    } else {
+        SendMessageA(window, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    }
+    const std::vector<uint32_t> pixels = ReadBack(window, area);
+    const std::set<uint32_t> colours(pixels.begin(), pixels.end());
+    uint32_t checksum = 2166136261u;  // FNV-1a over the pixels
+    for (uint32_t pixel : pixels) checksum = (checksum ^ pixel) * 16777619u;
+    std::printf("painted %zu %08x\n", colours.size(), static_cast<unsigned>(checksum));
+    std::fflush(stdout);
+    if (!options.shot.empty()) SaveBitmap(options.shot, pixels, area.right - area.left);
+}
+
 // ---------------------------------------------------------------- dialog
 INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -175,7 +245,10 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         case WM_TIMER:
             if (wParam == kBannerTimer) banner.Advance();
             if (wParam == kRepaintTimer) InvalidateRect(GetDlgItem(dialog, IDC_TAB_STRIP), nullptr, TRUE);
-            if (wParam == kQuitTimer) EndDialog(dialog, 0);
+            if (wParam == kQuitTimer) {
+                ReportPainted(dialog);
+                EndDialog(dialog, 0);
+            }
             return TRUE;
         case WM_COMMAND:
             if (LOWORD(wParam) != IDCANCEL) return FALSE;
@@ -212,6 +285,8 @@ bool ParseOptions(int argc, char** argv) {
             options.page = std::atoi(word.c_str() + 5);
         } else if (word.rfind("quit=", 0) == 0) {
             options.quitAfter = std::atoi(word.c_str() + 5);
+        } else if (word.rfind("shot=", 0) == 0) {
+            options.shot = word.substr(5);
         } else {
             return false;
         }
@@ -224,8 +299,9 @@ bool ParseOptions(int argc, char** argv) {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (!ParseOptions(__argc, __argv)) {
         std::fprintf(stderr,
-                     "usage: render_window TAB [installed] [noprinter] [noprivilege] [page=N] [malformed] [quit=MS]\n"
-                     "       render_window banner [quit=MS]\n");
+                     "usage: render_window TAB [installed] [noprinter] [noprivilege] [page=N] [malformed] [quit=MS] "
+                     "[shot=PATH]\n"
+                     "       render_window banner [quit=MS] [shot=PATH]\n");
         return 2;
     }
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES};
