@@ -15,7 +15,10 @@ public:
     void Put(const char* text, size_t most = SIZE_MAX) {
         for (; most > 0 && *text != '\0'; ++text, --most) Put(*text);
     }
-    void PutNumber(unsigned long long value, bool negative) {
+    // unsigned long holds every value of the conversions this formatter knows (int, long and their
+    // unsigned forms) and is the processor's word on the 32-bit target, whose 64-bit division would
+    // take a library routine of almost a kilobyte into the image.
+    void PutNumber(unsigned long value, bool negative) {
         char digits[24];
         int count = 0;
         do {
@@ -75,9 +78,8 @@ int FormatTextV(char* out, size_t capacity, const char* format, va_list args) {
                 break;
             }
             case 'd': {
-                const long long value = isLong ? va_arg(args, long) : va_arg(args, int);
-                output.PutNumber(value < 0 ? 0ull - static_cast<unsigned long long>(value)
-                                           : static_cast<unsigned long long>(value),
+                const long value = isLong ? va_arg(args, long) : va_arg(args, int);
+                output.PutNumber(value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value),
                                  value < 0);
                 break;
             }
