@@ -1,14 +1,13 @@
 #pragma once
 // Controls: the items of the setup dialog, reached by control ID. The Defaults rules, the page
 // groups, the requirements and the gathering are written against it; the Win32 adapter sends the
-// dialog-item messages (controls_win32.h), tests use an in-memory dialog.
+// dialog-item messages (controls_win32.h), tests use an in-memory dialog. Like the ports of
+// ports.h it is never destroyed through this interface.
 //
 // Lists are sorted drop-down lists: positions count from 0 in their sorted order, -1 is "no
 // selection" or "not found".
 class Controls {
 public:
-    virtual ~Controls() = default;
-
     virtual void Show(int id, bool visible) = 0;
     virtual void Enable(int id, bool enabled) = 0;
 
@@ -35,4 +34,7 @@ public:
     // Copies the entry at `position`, cut to capacity - 1 characters, with a terminator; returns the
     // length copied, or -1 (buffer untouched) when the list has no such entry.
     virtual int ItemText(int id, int position, char* buffer, int capacity) = 0;
+
+protected:
+    ~Controls() = default;
 };

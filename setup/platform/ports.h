@@ -1,6 +1,9 @@
 #pragma once
 // The narrow interfaces through which the portable setup logic reaches the platform. The Win32
 // adapters live in *_win32.cpp files; tests use the in-memory fakes of tests/support.
+// Adapters and fakes are owned by value and never destroyed through a port, so each port's
+// destructor is protected and not virtual: the image then carries no destructor tables or
+// deleting destructors for them.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -28,7 +31,6 @@ enum class RegDeleteResult { Deleted, NotFound, Failed };
 
 class Registry {
 public:
-    virtual ~Registry() = default;
     virtual bool Open(RegRoot root, const char* path, uint32_t access, RegKey& key) = 0;
     // Creates the key (and missing parents) non-volatile, or opens it when it exists.
     virtual bool Create(RegRoot root, const char* path, uint32_t access, RegKey& key) = 0;
@@ -44,6 +46,9 @@ public:
     // Deletes one key that has no subkeys.
     virtual RegDeleteResult DeleteKey(RegRoot root, const char* path) = 0;
     virtual void Close(RegKey key) = 0;
+
+protected:
+    ~Registry() = default;
 };
 
 // ---------------------------------------------------------------- files
@@ -53,7 +58,6 @@ inline constexpr int64_t kCurrentPosition = -1;
 
 class FileSystem {
 public:
-    virtual ~FileSystem() = default;
     // The running program's own file, found by the platform rather than from the command line,
     // open for reading (closed with Close); `size` is its length.
     virtual bool OpenOwnExecutable(FileHandle& file, uint64_t& size) = 0;
@@ -90,6 +94,9 @@ public:
     // True when `path` names the running program's own file, however it is spelt: the platform
     // compares the files themselves, not their names.
     virtual bool IsOwnExecutable(const char* path) = 0;
+
+protected:
+    ~FileSystem() = default;
 };
 
 // ---------------------------------------------------------------- message boxes
@@ -108,29 +115,35 @@ inline constexpr int kAnswerNo = 7;
 
 class Messages {
 public:
-    virtual ~Messages() = default;
     // A box that keeps the window it is shown over (the dialog, once it runs) from taking input until
     // it is answered; caption nullptr gives the platform's default title. Returns the answer.
     virtual int Show(const char* text, const char* caption, uint32_t style) = 0;
+
+protected:
+    ~Messages() = default;
 };
 
 // ---------------------------------------------------------------- string table
 class Strings {
 public:
-    virtual ~Strings() = default;
     // Copies string `id` into buffer (capacity includes the terminator, as LoadStringA counts it);
     // returns the number of characters copied, 0 when the string does not exist.
     virtual int Load(int id, char* buffer, int capacity) = 0;
+
+protected:
+    ~Strings() = default;
 };
 
 // ---------------------------------------------------------------- process
 class Process {
 public:
-    virtual ~Process() = default;
     virtual unsigned long CurrentThreadId() = 0;
     // Ends the program with `exitCode`, whatever other threads the platform runs. On the platform
     // it does not return; callers return at once after it, so a test fake may return (or throw).
     virtual void EndProgram(int exitCode) = 0;
+
+protected:
+    ~Process() = default;
 };
 
 // Every port the portable logic needs, passed by reference.

@@ -1,6 +1,7 @@
 #pragma once
 // The drawing surface that MiniRTF lays text out on: a device context holding three fonts chosen by
-// the caller. The Win32 adapter works on an HDC; tests use a fake with fixed metrics.
+// the caller. The Win32 adapter works on an HDC; tests use a fake with fixed metrics. Like the ports
+// of ports.h, never destroyed through this interface.
 #include <cstdint>
 #include <string_view>
 
@@ -27,7 +28,6 @@ constexpr TextColor MakeTextColor(uint8_t red, uint8_t green, uint8_t blue) {
 
 class TextDevice {
 public:
-    virtual ~TextDevice() = default;
     // Selects one of the caller's fonts; it stays selected after the layout returns.
     virtual void SelectFont(TextFont font) = 0;
     virtual void SetTextColor(TextColor color) = 0;
@@ -39,4 +39,7 @@ public:
     virtual TextRect CentredLineExtent(std::string_view text, TextRect rect) = 0;
     // Draws `text` as one line centred horizontally in `rect`, aligned to its top and clipped to it.
     virtual void DrawCentredLine(std::string_view text, TextRect rect) = 0;
+
+protected:
+    ~TextDevice() = default;
 };
