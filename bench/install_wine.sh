@@ -2,9 +2,10 @@
 # The install of Setup.exe under Wine, at 1, 16 and 256 MiB of payload (three files), against a peer
 # that does the same work in the same prefix: copy-files.exe --as-setup saves KOVA's record, hashes
 # the three bodies with the CryptoAPI calls the setup checks them with (1 MiB reads), copies the
-# four files with CopyFileA, writes the shell verbs, the icon and the list entry with the setup's
-# registry calls, and shows one success box of the setup's kind (the floor of an install that checks
-# its bodies). For information only, as they do less than the setup: the same program copying only,
+# four files with CopyFileA, each whole before it gets its name as the setup writes them (as "~NAME",
+# flushed, renamed into place with write-through), writes the shell verbs, the icon and the list entry
+# with the setup's registry calls, and shows one success box of the setup's kind (the floor of an
+# install that checks its bodies and leaves no half-written file). For information only, as they do less than the setup: the same program copying only,
 # and the host's cp. SIZES="1 16 256 3072" adds a setup of 3 GiB, which needs about 30 GB of free
 # disk. The setup's time runs from pressing Install to the visible success box, measured by
 # install-timer inside Wine; the peer's from the start of its work to its visible box, measured the

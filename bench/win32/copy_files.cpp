@@ -7,7 +7,9 @@
 // and values: KOVA's record as "Config" before the files, the shell verbs, KOVA's icon and the
 // entry in the list of installed programs after them, and then shows one success box of the
 // setup's kind, owned by a window of its own as the setup's is by its dialog. Its time then runs until
-// that box is visible, which is when the setup's does too.
+// that box is visible, which is when the setup's does too. Its files are then also written as the
+// setup writes them, whole before they get their names: each is copied as "~NAME", flushed to the
+// disk, and renamed into place with write-through, so that a power cut leaves no half-written file.
 //   copy-files [--hash BODY]... [--as-setup] DESTINATION-FOLDER FILE...
 // clang-format off
 #include <windows.h>
@@ -131,6 +133,19 @@ void ShowSuccessBox(HWND owner) {
     CloseHandle(closer);
 }
 
+// Copies `source` to `target` as the setup writes a file: under "~NAME" in the same folder, flushed,
+// then renamed into place.
+bool CopyWhole(const char* source, const char* folder, const char* name, const char* target) {
+    char temporary[MAX_PATH];
+    std::snprintf(temporary, sizeof temporary, "%s\\~%s", folder, name);
+    if (!CopyFileA(source, temporary, FALSE)) return false;
+    const HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool flushed = FlushFileBuffers(file) != 0;
+    CloseHandle(file);
+    return flushed && MoveFileExA(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,7 +182,9 @@ int main(int argc, char** argv) {
         const char* name = std::strrchr(argv[i], '\\');
         char target[MAX_PATH];
         std::snprintf(target, sizeof target, "%s\\%s", folder, name ? name + 1 : argv[i]);
-        if (!CopyFileA(argv[i], target, FALSE)) {
+        const bool copied = asSetup ? CopyWhole(argv[i], folder, name ? name + 1 : argv[i], target)
+                                    : CopyFileA(argv[i], target, FALSE) != 0;
+        if (!copied) {
             std::fprintf(stderr, "copy-files: %s could not be copied (error %lu)\n", argv[i], GetLastError());
             return 1;
         }
