@@ -31,6 +31,10 @@
 //   e2e-driver run COMMANDLINE                  start a program as the shell would, wait, print its exit code
 //   e2e-driver time-to-window COMMANDLINE TITLE  milliseconds from starting a program to its visible
 //                                               window TITLE; then cancels it (IDCANCEL) and waits
+//   e2e-driver settle TITLE [SECONDS]           exit once the thread of the window TITLE (- for the
+//                                               foreground window) has handled the input that reached
+//                                               it before; at once when there is no such window, and
+//                                               after SECONDS (10) while the thread is busy
 //   e2e-driver serve                            one process for many commands, so that a scenario starts
 //                                               Wine once for them: each line of standard input is
 //                                               TAG, COMMAND and its arguments separated by tabs; the
@@ -134,6 +138,24 @@ BOOL CALLBACK PrintVisibleTitle(HWND window, LPARAM) {
     return TRUE;
 }
 
+// A thread paints only when no input is left in its queue: once an invalidated corner of `window`
+// has been painted again, the thread has handled every key and click queued before. Twice, because
+// input that reaches the process through the X server is queued only when the thread next looks for
+// it, which a waiting thread woken by the paint may do after the first paint; it does before the
+// second. Ends early when the window goes away or is hidden (a hidden window does not paint).
+void Settle(HWND window, double seconds) {
+    const DWORD limit = static_cast<DWORD>(seconds * 1000);
+    DWORD waited = 0;
+    for (int round = 0; round < 2; ++round) {
+        RECT corner = {0, 0, 1, 1};
+        InvalidateRect(window, &corner, FALSE);
+        for (; waited <= limit; waited += 5) {
+            if (!IsWindow(window) || !IsWindowVisible(window) || !GetUpdateRect(window, nullptr, FALSE)) break;
+            Sleep(5);
+        }
+    }
+}
+
 int Usage() {
     std::fprintf(stderr, "usage: e2e-driver COMMAND ARGS (see the source for the commands)\n");
     return 2;
@@ -152,6 +174,11 @@ int RunCommand(int argc, char** argv) {
             Sleep(100);
         }
         return 1;
+    }
+    if (!std::strcmp(command, "settle")) {
+        HWND window = std::strcmp(title, "-") ? FindVisible(title) : GetForegroundWindow();
+        if (window) Settle(window, seconds);
+        return 0;
     }
     if (!std::strcmp(command, "box-text")) {
         HWND box = WaitWindow(title, seconds);

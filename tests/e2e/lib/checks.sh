@@ -57,19 +57,30 @@ default_directory() { control_text "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY; 
 # The control that has the keyboard focus in the window TITLE: "ID CLASS", or "none".
 focused() { driver focus "$1" | tr -d '\r'; }
 
-# A screenshot of the Wine desktop, saved as dist/screens/NAME.png.
+# A screenshot of the Wine desktop, saved as dist/screens/NAME.png, once the foreground window has
+# handled what came before (the banner moves on; nothing else waits for the picture).
 screenshot() {
     mkdir -p "$E2E_SCREENS"
-    sleep 0.5
+    driver settle -
     import -display "$DISPLAY" -window root -crop 800x600+0+0 "$E2E_SCREENS/$1.png" 2>/dev/null &&
         log "screenshot: dist/screens/$1.png"
 }
 
 # Counts the pure red, green and yellow label pixels in the tab strip of the setup dialog, from a
-# screenshot: "red=N green=N yellow=N" for each of the four tab labels, left to right.
+# screenshot: "red=N green=N yellow=N" for each of the four tab labels, left to right. Counted
+# again until two counts in a row agree: the strip as a person sees it once it is still.
 tab_label_colours() {
+    local previous="" current=""
+    for _ in $(seq 10); do
+        driver settle "$DIALOG_TITLE"
+        current=$(count_tab_label_colours)
+        [ "$current" = "$previous" ] && break
+        previous=$current
+    done
+    printf '%s\n' "$current"
+}
+count_tab_label_colours() {
     local shot="$SCENARIO_WORK/labels.png"
-    sleep 0.5
     import -display "$DISPLAY" -window root "$shot" 2>/dev/null
     read -r left top right _ < <(driver rect "$DIALOG_TITLE" $IDC_TAB_STRIP | tr -d '\r')
     /usr/bin/python3 - "$shot" "$left" "$top" "$right" <<'PY'

@@ -33,30 +33,32 @@ wait_setup() {
 
 # ---- real input: what a person does, with the X pointer and keyboard on the scenario's display.
 # The Wine desktop window sits at the screen's origin, so window rectangles are screen positions.
-pointer_click() {  # pointer_click X Y [REPEAT]: a click, or a double-click with REPEAT 2
+# Each action returns once the program has handled it (driver settle), as a person sees it take
+# effect before the next: the window it went to, or the foreground window, has painted again.
+pointer_click() {  # pointer_click X Y [REPEAT] [TITLE]: a click, or a double-click with REPEAT 2
     xdotool mousemove --sync "$1" "$2" click --repeat "${3:-1}" --delay 80 1
-    sleep 0.3
+    driver settle "${4:--}"
 }
 # A click in the middle of a control of the window TITLE.
 click_control() {  # click_control TITLE ID
     local left top right bottom
     read -r left top right bottom < <(driver rect "$1" "$2" | tr -d '\r')
     [ -n "$bottom" ] || { fail "no control $2 in \"$1\" to click"; return 1; }
-    pointer_click $(((left + right) / 2)) $(((top + bottom) / 2))
+    pointer_click $(((left + right) / 2)) $(((top + bottom) / 2)) 1 "$1"
 }
 # A click, or a double-click with REPEAT 2, on the entry NAME of a file dialog's folder list.
 click_list_item() {  # click_list_item TITLE NAME [REPEAT]
     local left top right bottom
     read -r left top right bottom < <(driver list-item "$1" "$2" | tr -d '\r')
     [ -n "$bottom" ] || { fail "no entry \"$2\" in the folder list of \"$1\""; return 1; }
-    pointer_click $(((left + right) / 2)) $(((top + bottom) / 2)) "${3:-1}"
+    pointer_click $(((left + right) / 2)) $(((top + bottom) / 2)) "${3:-1}" "$1"
 }
 # A click on the close box at the right end of the title bar of the window TITLE.
 close_box() {  # close_box TITLE
     local left top right bottom
     read -r left top right bottom < <(driver window-rect "$1" | tr -d '\r')
     [ -n "$bottom" ] || { fail "no window \"$1\" to close"; return 1; }
-    pointer_click $((right - 12)) $((top + 12))
+    pointer_click $((right - 12)) $((top + 12)) 1 "$1"
 }
 # Reads a message box as a person does and clicks one of its buttons: prints the box's text.
 # With SHOT, a screenshot of the box is saved under that name first.
@@ -72,15 +74,15 @@ click_tab() {  # click_tab INDEX
     local left top right
     read -r left top right _ < <(driver rect "$DIALOG_TITLE" $IDC_TAB_STRIP | tr -d '\r')
     local width=$(((right - left) / 6))
-    pointer_click $((left + $1 * width + width / 2)) $((top + 10))
+    pointer_click $((left + $1 * width + width / 2)) $((top + 10)) 1 "$DIALOG_TITLE"
 }
 press() {  # press KEY... (xdotool key names: Tab, shift+Tab, ctrl+Tab, Return, Escape, space, Down ...)
     xdotool key --delay 120 "$@"
-    sleep 0.3
+    driver settle -
 }
 type_text() {  # type_text TEXT: typed into whatever has the focus
     xdotool type --delay 40 -- "$1"
-    sleep 0.3
+    driver settle -
 }
 # Replaces the text of an edit field as a person does: a click into it, the text selected from its
 # end to its start, then typed over (or deleted when TEXT is empty).
