@@ -46,6 +46,14 @@ click_control() {  # click_control TITLE ID
     [ -n "$bottom" ] || { fail "no control $2 in \"$1\" to click"; return 1; }
     pointer_click $(((left + right) / 2)) $(((top + bottom) / 2)) 1 "$1"
 }
+# The same click without waiting for the setup to handle it, for a scenario that watches the work
+# the click starts as it goes (and ends the setup part-way).
+click_control_at_once() {  # click_control_at_once TITLE ID
+    local left top right bottom
+    read -r left top right bottom < <(driver rect "$1" "$2" | tr -d '\r')
+    [ -n "$bottom" ] || { fail "no control $2 in \"$1\" to click"; return 1; }
+    xdotool mousemove --sync $(((left + right) / 2)) $(((top + bottom) / 2)) click 1
+}
 # A click, or a double-click with REPEAT 2, on the entry NAME of a file dialog's folder list.
 click_list_item() {  # click_list_item TITLE NAME [REPEAT]
     local left top right bottom

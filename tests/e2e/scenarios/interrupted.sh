@@ -73,7 +73,7 @@ end_install_at() {  # end_install_at POINT
     open_setup "$INTERRUPTED_SETUP" || return 1
     DEFAULT_DIR=$(default_directory)
     DEFAULT_DIR_UNIX=$(winepath -u "$DEFAULT_DIR" 2>/dev/null)
-    click_control "$DIALOG_TITLE" 1
+    click_control_at_once "$DIALOG_TITLE" $IDC_INSTALL
     case $1 in
     before-the-first-file)
         check "the install records itself under way" stop_once_recorded
