@@ -47,15 +47,13 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DI
 # code. Data is never imported implicitly (a fix-up of the runtime's would be needed for it). The
 # library functions that only the link-time code generation calls are named up front: found that
 # late, their import stubs make this linker (binutils 2.40) crash. The i686 names carry a leading
-# underscore; x86-64 names its stack probe ___chkstk_ms. The image divides no 64-bit numbers, so the
-# i686 division helpers of libgcc stay out of it.
+# underscore. The image divides no 64-bit numbers and probes its stack inline
+# (cmake/win32-options.cmake), so libgcc's division helpers and ___chkstk_ms stay out of it.
 set(KOVA_SETUP_EARLY_SYMBOLS calloc free memchr memcmp memcpy memset strchr strcspn strlen strncmp strnlen
     __stack_chk_fail __stack_chk_guard)
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
-    list(APPEND KOVA_SETUP_EARLY_SYMBOLS ___chkstk_ms)
     list(TRANSFORM KOVA_SETUP_EARLY_SYMBOLS PREPEND "-Wl,-u,")
 else()
-    list(APPEND KOVA_SETUP_EARLY_SYMBOLS __chkstk_ms)
     list(TRANSFORM KOVA_SETUP_EARLY_SYMBOLS PREPEND "-Wl,-u,_")
 endif()
 
