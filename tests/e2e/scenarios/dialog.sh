@@ -227,7 +227,7 @@ scenario_change_opens_the_folder_chooser_at_the_directory() {
     click $IDC_CHANGE_DIRECTORY
     local chooser="Choose a directory to install to"
     check "the chooser opens" driver wait-window "$chooser" 30
-    sleep 0.5
+    driver settle "$chooser"
     check_contains "its OK button reads Install" "text=Install" "$(driver state "$chooser" $IDOK)"
     check_contains "its folder label reads Install to:" "text=Install to:" "$(driver state "$chooser" $CHOOSER_FOLDER_LABEL)"
     check_contains "the file name field is hidden" "visible=0" "$(driver state "$chooser" $CHOOSER_FILE_NAME)"
@@ -238,7 +238,7 @@ scenario_change_opens_the_folder_chooser_at_the_directory() {
     check_equal "Install at once keeps the directory" "$before" "$(control_text "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY)"
     click $IDC_CHANGE_DIRECTORY
     driver wait-window "$chooser" 30
-    sleep 0.5
+    driver settle "$chooser"
     click_list_item "$chooser" Elsewhere 2
     click_control "$chooser" $IDCANCEL
     check "the chooser closes on Cancel" driver wait-gone "$chooser" 10

@@ -8,7 +8,7 @@ open_chooser() {
     click_tab 3
     click_control "$DIALOG_TITLE" $IDC_CHANGE_DIRECTORY
     driver wait-window "$CHOOSER" 30 || { fail "the chooser did not open"; return 1; }
-    sleep 0.5
+    driver settle "$CHOOSER"
 }
 
 scenario_journey_change_opens_a_subfolder_and_installs_there() {
@@ -21,11 +21,10 @@ scenario_journey_change_opens_a_subfolder_and_installs_there() {
     mkdir -p "$start_unix/KOVA Tools"
     click_control "$DIALOG_TITLE" $IDC_CHANGE_DIRECTORY
     check "the chooser opens" driver wait-window "$CHOOSER" 30
-    sleep 0.5
+    driver settle "$CHOOSER"
     check_equal "its button reads Install" Install "$(control_text "$CHOOSER" $IDOK)"
     screenshot journey-chooser-open
     click_list_item "$CHOOSER" "KOVA Tools" 2
-    sleep 0.5
     check_equal "after opening a subfolder the button still reads Install" Install "$(control_text "$CHOOSER" $IDOK)"
     screenshot journey-chooser-subfolder
     click_control "$CHOOSER" $IDOK
@@ -55,7 +54,7 @@ scenario_journey_typed_directory_survives_change() {
 
     click_control "$DIALOG_TITLE" $IDC_CHANGE_DIRECTORY
     check "the chooser opens" driver wait-window "$CHOOSER" 30
-    sleep 0.5
+    driver settle "$CHOOSER"
     check "it opens at C:\Tools, the nearest existing folder of the typed one" driver list-item "$CHOOSER" Sub
     screenshot journey-chooser-at-typed-folder
     click_control "$CHOOSER" $IDCANCEL
@@ -64,9 +63,8 @@ scenario_journey_typed_directory_survives_change() {
 
     click_control "$DIALOG_TITLE" $IDC_CHANGE_DIRECTORY
     check "the chooser opens again" driver wait-window "$CHOOSER" 30
-    sleep 0.5
+    driver settle "$CHOOSER"
     click_list_item "$CHOOSER" Sub 2
-    sleep 0.5
     click_control "$CHOOSER" $IDOK
     check "Install closes the chooser" driver wait-gone "$CHOOSER" 10
     check_equal "the field shows the opened subfolder" 'C:\Tools\Sub' "$(control_text "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY)"
@@ -155,9 +153,12 @@ scenario_journey_uninstall_from_a_drive_root_opens_explorer_there() {
     local before
     before=$(driver windows - | tr -d '\r' | sort)
     uninstall_answering "$JOURNEY_SETUP" $IDYES 'D:\'
-    sleep 3
-    local opened
-    opened=$(comm -13 <(echo "$before") <(driver windows - | tr -d '\r' | sort) | head -1)
+    local opened=""
+    for _ in $(seq 100); do  # the Explorer window a person sees open, within 20 s
+        opened=$(comm -13 <(echo "$before") <(driver windows - | tr -d '\r' | sort) | head -1)
+        [[ "$opened" == *D:* ]] && break
+        sleep 0.2
+    done
     screenshot journey-uninstall-drive-root-explorer
     check_contains "an Explorer window opens on the root of D:" "D:" "$opened"
 }

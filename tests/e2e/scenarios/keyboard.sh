@@ -214,7 +214,7 @@ scenario_bad_directory_and_font_size_keep_the_dialog() {
 # The band of the tab strip's display area that holds the first lines of the page text, as raw RGB.
 page_text_band() {  # page_text_band FILE
     local shot="$SCENARIO_WORK/band.png" left top right
-    sleep 0.5
+    driver settle "$DIALOG_TITLE"
     import -display "$DISPLAY" -window root "$shot" 2>/dev/null
     read -r left top right _ < <(driver rect "$DIALOG_TITLE" $IDC_TAB_STRIP | tr -d '\r')
     convert "$shot" -crop "$((right - left - 8))x40+$((left + 4))+$((top + 26))" -depth 8 "rgb:$1"
@@ -250,7 +250,7 @@ print(sum(a[i:i + 3] != b[i:i + 3] for i in range(0, min(len(a), len(b)), 3)) + 
 # The pixels of control ID on the screen, as raw RGB in FILE.
 control_pixels() {  # control_pixels ID FILE
     local shot="$SCENARIO_WORK/control.png" left top right bottom
-    sleep 0.5
+    driver settle "$DIALOG_TITLE"
     import -display "$DISPLAY" -window root "$shot" 2>/dev/null
     read -r left top right bottom < <(driver rect "$DIALOG_TITLE" "$1" | tr -d '\r')
     convert "$shot" -crop "$((right - left))x$((bottom - top))+$left+$top" -depth 8 "rgb:$2"
