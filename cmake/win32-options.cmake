@@ -7,9 +7,11 @@
 # ___chkstk_ms for a frame over a page, as Windows grows a stack one guard page at a time); the
 # compiler's own page-by-page probes (-fstack-clash-protection) take their place: a frame over a
 # page is allocated a page at a time and each page is touched at once, so no access ever passes the
-# guard page.
+# guard page. Data is aligned as the processor's ABI asks (-malign-data=abi), not padded to 32 bytes
+# for every array of 32 bytes or more: only code compiled elsewhere could count on that padding, and
+# nothing outside the image reads its data.
 set(KOVA_WIN32_COMPILE_OPTIONS -Oz -fstack-protector-strong -mno-stack-arg-probe -fstack-clash-protection
-    -mno-accumulate-outgoing-args -ffunction-sections -fdata-sections -fno-exceptions -fno-rtti
+    -mno-accumulate-outgoing-args -malign-data=abi -ffunction-sections -fdata-sections -fno-exceptions -fno-rtti
     -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-unwind-tables
     -flto -ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -Wall -Wextra)
 add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:${KOVA_WIN32_COMPILE_OPTIONS}>")
