@@ -9,10 +9,11 @@
 # page is allocated a page at a time and each page is touched at once, so no access ever passes the
 # guard page. Data is aligned as the processor's ABI asks (-malign-data=abi), not padded to 32 bytes
 # for every array of 32 bytes or more: only code compiled elsewhere could count on that padding, and
-# nothing outside the image reads its data.
+# nothing outside the image reads its data. Switches are compiled to comparisons rather than tables
+# of code addresses (-fno-jump-tables): here that is smaller, and the tables' relocations go too.
 set(KOVA_WIN32_COMPILE_OPTIONS -Oz -fstack-protector-strong -mno-stack-arg-probe -fstack-clash-protection
-    -mno-accumulate-outgoing-args -malign-data=abi -ffunction-sections -fdata-sections -fno-exceptions -fno-rtti
-    -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-unwind-tables
+    -mno-accumulate-outgoing-args -malign-data=abi -fno-jump-tables -ffunction-sections -fdata-sections
+    -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-unwind-tables
     -flto -ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -Wall -Wextra)
 add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:${KOVA_WIN32_COMPILE_OPTIONS}>")
 add_link_options(-fstack-protector-strong)  # links the canary's support library
