@@ -159,3 +159,42 @@ scenario_journey_install_ended_at_any_point_is_completed_by_the_next_start() {
         fi
     done
 }
+
+# The refresh of an older installation ended part-way, in the middle of the large file: the next
+# start says that the last installation did not finish, refreshes the files again, and the dialog
+# follows with the installation up to date.
+scenario_journey_refresh_ended_part_way_is_completed_by_the_next_start() {
+    interrupted_setup
+    DEFAULT_DIR='C:\KOVA Old' DEFAULT_DIR_UNIX="$DRIVE_C/KOVA Old"
+    mkdir -p "$DEFAULT_DIR_UNIX"
+    echo "old program" >"$DEFAULT_DIR_UNIX/KOVA.exe"
+    seed_config 1.0c "$DEFAULT_DIR"
+    start_setup "$INTERRUPTED_SETUP"
+    check "the refresh writes KOVA.hlp" wait_for partial_help_half_written
+    kill -KILL "$SETUP_PID"
+    wait_setup 10
+    check_equal "the refresh is recorded as under way" 0x2 "$(unfinished_value)"
+    check "KOVA.hlp is not there in part under its own name" test ! -e "$DEFAULT_DIR_UNIX/KOVA.hlp"
+
+    start_setup "$INTERRUPTED_SETUP"
+    check_equal "the box says the last installation did not finish" \
+        "$(string_text IDS_UNFINISHED "$(string_text IDS_UNFINISHED_INSTALLATION)")" \
+        "$(answer_box "KOVA Installer" $IDOK 60 journey-interrupted-refresh-start-again)"
+    if check "the dialog follows" driver wait-window "$DIALOG_TITLE" 120; then
+        check_equal "it offers Update" Update "$(control_text "$DIALOG_TITLE" $IDC_INSTALL)"
+        click_control "$DIALOG_TITLE" $IDC_CANCEL_BUTTON
+    fi
+    wait_setup 30
+    check_equal "exit code" 0 "$SETUP_EXIT"
+    check "KOVA.exe is refreshed" cmp -s "$E2E_BUILD/KOVA.exe" "$DEFAULT_DIR_UNIX/KOVA.exe"
+    check "KOVA.hlp is whole" payload_whole
+    check "Setup.exe is refreshed" cmp -s "$INTERRUPTED_SETUP" "$DEFAULT_DIR_UNIX/Setup.exe"
+    check_equal "no file is left under a temporary name" "" "$(cd "$DEFAULT_DIR_UNIX" && ls -A | grep '^~')"
+    check_equal "the record is gone" "" "$(unfinished_value)"
+    local config
+    config=$(config_hex)
+    check_equal "the configuration holds the current version" "$KOVA_VERSION" "$(config_field "$config" version)"
+    check_equal "and keeps the settings" 11 "$(config_field "$config" fontSize)"
+    check_equal "the list entry names the current version" "$KOVA_VERSION" \
+        "$(reg_value 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\KOVA' DisplayVersion "$KOVA_VIEW")"
+}
