@@ -17,7 +17,7 @@ add_custom_target(host_tools
     COMMENT "Bringing the host tools up to date")
 
 set(KOVA_WIN32_LINK_OPTIONS -flto -Oz -static -s -Wl,--gc-sections -Wl,--dynamicbase -Wl,--nxcompat
-    -Wl,--tsaware -Wl,--no-insert-timestamp -Wl,--build-id=none)
+    -Wl,--no-seh -Wl,--tsaware -Wl,--no-insert-timestamp -Wl,--build-id=none)
 # The link map lets tests/image/check prove that no exception, demangler or printf code got in.
 set(KOVA_SETUP_MAP_OPTION -Wl,-Map=${CMAKE_BINARY_DIR}/setup.map)
 target_compile_options(kova_core PRIVATE -Werror)
@@ -70,7 +70,7 @@ function(kova_setup_image target)
     target_link_options(${target} PRIVATE ${image_LINK_OPTIONS} -Wl,-T,${KOVA_SETUP_LINKER_SCRIPT}
         -nostartfiles -Wl,--disable-auto-import ${KOVA_SETUP_EARLY_SYMBOLS})
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KOVA_SETUP_LINKER_SCRIPT})
-    target_link_libraries(${target} PRIVATE kova_core gdi32 shell32 advapi32 user32)
+    target_link_libraries(${target} PRIVATE kova_core gdi32 advapi32 user32)
 endfunction()
 kova_setup_image(setup LINK_OPTIONS ${KOVA_WIN32_LINK_OPTIONS} ${KOVA_SETUP_MAP_OPTION})
 # The same image with its symbol table, for bench/run image to tell which functions and data take
@@ -90,7 +90,7 @@ target_link_options(e2e-driver PRIVATE -static -s)
 target_link_libraries(e2e-driver PRIVATE comctl32 user32 advapi32)
 
 # Stand-ins for libraries planted beside the setup: each leaves a marker file when it is loaded.
-foreach(planted comctl32.dll winspool.drv cryptbase.dll cryptsp.dll)
+foreach(planted comctl32.dll winspool.drv comdlg32.dll cryptbase.dll cryptsp.dll)
     string(REPLACE "." "_" target planted_${planted})
     get_filename_component(base ${planted} NAME_WE)
     get_filename_component(extension ${planted} LAST_EXT)

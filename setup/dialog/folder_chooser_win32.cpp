@@ -5,6 +5,7 @@
 
 #include "dialog/installation_directory.h"
 #include "platform/platform_win32.h"
+#include "platform/system_libraries_win32.h"
 #include "resources/resource_ids.h"
 #include "text/text_format.h"
 
@@ -106,11 +107,10 @@ void ChooseInstallationDirectory(HWND dialog) {
     request.lCustData = reinterpret_cast<LPARAM>(chosen);
     request.lpfnHook = FolderChooserHook;
     // The common dialogs are loaded when the chooser is first needed rather than at every start:
-    // with the libraries they pull in, they would hold up the appearance of the setup dialog.
-    using SaveFileDialog = BOOL(WINAPI*)(OPENFILENAMEA*);
-    static const HMODULE commonDialogs = LoadLibraryA("comdlg32.dll");
-    const FARPROC entry = commonDialogs ? GetProcAddress(commonDialogs, "GetSaveFileNameA") : nullptr;
-    const auto getSaveFileName = reinterpret_cast<SaveFileDialog>(reinterpret_cast<void*>(entry));
+    // with the libraries they pull in, they would hold up the appearance of the setup dialog. They
+    // come from the system directory like the other libraries, and a failure is told, not ignored.
+    using SaveFileDialog = decltype(&GetSaveFileNameA);
+    static const auto getSaveFileName = SystemLibraryFunction<SaveFileDialog>("comdlg32.dll", "GetSaveFileNameA");
     if (getSaveFileName != nullptr && getSaveFileName(&request) && chosen[0] != '\0') {
         SetDlgItemTextA(dialog, IDC_INSTALLATION_DIRECTORY, chosen);
     }

@@ -48,7 +48,13 @@ class ShellProgramsFolder final : public ProgramsFolder {
 public:
     bool Path(char (&path)[kMaxPath]) override {
         path[0] = '\0';
-        if (SHGetSpecialFolderPathA(nullptr, path, CSIDL_COMMON_PROGRAMS, FALSE)) return true;
+        // The shell is reached at run time, after the search is restricted: several of its exports
+        // are forwarded to libraries that are no KnownDLLs, which a static import would have loaded
+        // by the unrestricted search before the first instruction.
+        using SpecialFolderPath = decltype(&SHGetSpecialFolderPathA);
+        static const auto specialFolderPath =
+            SystemLibraryFunction<SpecialFolderPath>("shell32.dll", "SHGetSpecialFolderPathA");
+        if (specialFolderPath != nullptr && specialFolderPath(nullptr, path, CSIDL_COMMON_PROGRAMS, FALSE)) return true;
         path[0] = '\0';
         return false;
     }

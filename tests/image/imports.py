@@ -32,6 +32,9 @@ REFUSED_FORWARDS = [
     ("advapi32.dll", "SystemFunction040", "cryptbase.dll"),  # RtlEncryptMemory
     ("advapi32.dll", "SystemFunction041", "cryptbase.dll"),  # RtlDecryptMemory
     ("advapi32.dll", "Crypt*", "cryptsp.dll"),               # CryptoAPI: CryptAcquireContextA, CryptHashData ...
+    # The shell forwards more and more of its exports, and which ones changes between versions: none is
+    # imported; the setup reaches the shell at run time.
+    ("shell32.dll", "*", "windows.storage.dll and others"),
 ]
 
 

@@ -1,11 +1,11 @@
 # Libraries planted beside Setup.exe and in the current directory, as a download folder may hold
-# them: with Wine told to look for comctl32, winspool.drv, cryptbase and cryptsp as Windows does (the
+# them: with Wine told to look for comctl32, winspool.drv, comdlg32, cryptbase and cryptsp as Windows does (the
 # program's folder first), none of them may run, through start-up, the Defaults page, the chooser,
 # install and uninstall. Windows forwards advapi32's random-number and CryptoAPI functions to the last
 # two; Wine's advapi32 does not, so here they stand for what a forwarded import would load.
 
-PLANTED_NAMES=(comctl32.dll winspool.drv cryptbase.dll cryptsp.dll)
-PLANTED_OVERRIDES="comctl32=n,b;winspool.drv=n,b;cryptbase=n,b;cryptsp=n,b"
+PLANTED_NAMES=(comctl32.dll winspool.drv comdlg32.dll cryptbase.dll cryptsp.dll)
+PLANTED_OVERRIDES="comctl32=n,b;winspool.drv=n,b;comdlg32=n,b;cryptbase=n,b;cryptsp=n,b"
 
 # Setup.exe in C:\Downloads and the current directory C:\Work, each with a planted copy of every library.
 plant_libraries() {
@@ -69,13 +69,19 @@ scenario_planted_libraries_never_run() {
 }
 
 # A system library that cannot be loaded is named in a message: without the common controls the
-# setup ends; without the spooler it goes on as with no printer.
+# setup ends; without the spooler it goes on as with no printer; without the common dialogs Change
+# opens no chooser, and says why.
 scenario_a_missing_system_library_is_named() {
     local library text
-    for library in comctl32.dll winspool.drv; do
+    for library in comctl32.dll winspool.drv comdlg32.dll; do
         (cd "$DRIVE_C" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES;$library=" exec wine "$E2E_BUILD/Setup.exe") \
             >/dev/null 2>&1 &
         SETUP_PID=$!
+        if [ "$library" = comdlg32.dll ]; then
+            check "[$library] the dialog appears" driver wait-window "$DIALOG_TITLE" 30
+            click_tab 3
+            click_control "$DIALOG_TITLE" $IDC_CHANGE_DIRECTORY
+        fi
         check "[$library] the error box appears" driver wait-window "Error" 30
         text=$(driver state "Error" $MESSAGE_BOX_TEXT | tr -d '\r' | sed 's/^.*text=//')
         check_equal "[$library] the message" \
@@ -87,7 +93,8 @@ scenario_a_missing_system_library_is_named() {
             continue
         fi
         check "[$library] the dialog appears" driver wait-window "$DIALOG_TITLE" 30
-        check_contains "[$library] Install is disabled" "enabled=0" "$(driver state "$DIALOG_TITLE" $IDC_INSTALL)"
+        [ "$library" = winspool.drv ] &&
+            check_contains "[$library] Install is disabled" "enabled=0" "$(driver state "$DIALOG_TITLE" $IDC_INSTALL)"
         click_control "$DIALOG_TITLE" $IDC_CANCEL_BUTTON
         wait_setup 30
         check_equal "[$library] exit code after Cancel" 0 "$SETUP_EXIT"
