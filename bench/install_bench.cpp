@@ -47,7 +47,7 @@ public:
         key = 1;
         return true;
     }
-    bool Query(RegKey, const char*, std::span<uint8_t>, uint32_t&) override { return false; }
+    bool Query(RegKey, const char*, RegType, std::span<uint8_t>, uint32_t&) override { return false; }
     bool SetBinary(RegKey, const char*, std::span<const uint8_t>) override { return true; }
     bool SetString(RegKey, const char*, const char*) override { return true; }
     bool SetDword(RegKey, const char*, uint32_t) override { return true; }

@@ -56,7 +56,8 @@ bool RecordRefreshUnderWay(Registry& registry, RegKey key) {
 // Reads the value `name` of the key `key` into `value`; a value larger than a record is not read.
 ValueRead ReadStoredValue(Registry& registry, RegKey key, const char* name, StoredValue& value) {
     value.size = 0;
-    value.present = registry.Query(key, name, value.bytes, value.size) && value.size <= sizeof value.bytes;
+    value.present =
+        registry.Query(key, name, RegType::Binary, value.bytes, value.size) && value.size <= sizeof value.bytes;
     if (value.present) return ValueRead::Read;
     const bool tooLarge = value.size > sizeof value.bytes;
     value.size = 0;
@@ -73,8 +74,9 @@ SettingsMove MoveRelease10Settings(Platform& platform, SetupDialog& record, cons
         return SettingsMove::NoSettings;
     }
     uint32_t size = 0;
-    const bool read = registry.Query(
-        key, "Settings", std::span(RecordBytes(record) + kVersionLength, sizeof record - kVersionLength), size);
+    const bool read =
+        registry.Query(key, "Settings", RegType::Binary,
+                       std::span(RecordBytes(record) + kVersionLength, sizeof record - kVersionLength), size);
     registry.Close(key);
     if (!read) {
         ShowStringMessage(platform, IDS_PREVIOUS_INSTALL_TROUBLE, "Unable to query settings key!", MessageStyle::Ok);

@@ -123,7 +123,7 @@ bool LoadConfiguration(Platform& platform, SetupDialog& record) {
     if (!platform.registry.Open(RegRoot::LocalMachine, kKovaKey, RegAccess::QueryValue, key)) return false;
     uint8_t buffer[kSetupDialogSize];
     uint32_t size = 0;
-    if (platform.registry.Query(key, "Config", buffer, size) && size == sizeof buffer) {
+    if (platform.registry.Query(key, "Config", RegType::Binary, buffer, size) && size == sizeof buffer) {
         ConvertStoredConfiguration(buffer, record);
     }
     platform.registry.Close(key);

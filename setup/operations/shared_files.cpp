@@ -7,7 +7,7 @@ constexpr uint32_t kCountAccess = RegAccess::QueryValue | RegAccess::SetValue;
 bool ReadCount(Registry& registry, RegKey key, const char* path, uint32_t& count) {
     uint8_t bytes[4] = {};
     uint32_t size = 0;
-    if (!registry.Query(key, path, bytes, size) || size != sizeof bytes) return false;
+    if (!registry.Query(key, path, RegType::Dword, bytes, size) || size != sizeof bytes) return false;
     count = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
             static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
     return true;

@@ -27,6 +27,9 @@ inline constexpr uint32_t AllAccess = 0xF003F;
 
 using RegKey = uintptr_t;
 
+// The kinds of value the setup reads and writes: REG_BINARY, REG_SZ and REG_DWORD.
+enum class RegType { Binary, String, Dword };
+
 enum class RegDeleteResult { Deleted, NotFound, Failed };
 
 class Registry {
@@ -34,9 +37,11 @@ public:
     virtual bool Open(RegRoot root, const char* path, uint32_t access, RegKey& key) = 0;
     // Creates the key (and missing parents) non-volatile, or opens it when it exists.
     virtual bool Create(RegRoot root, const char* path, uint32_t access, RegKey& key) = 0;
-    // Reads a value into `buffer`; fails when the value is missing or larger than the buffer, and in
-    // the latter case sets `sizeRead` to the value's size.
-    virtual bool Query(RegKey key, const char* valueName, std::span<uint8_t> buffer, uint32_t& sizeRead) = 0;
+    // Reads a value of type `type` into `buffer` (valueName nullptr: the key's default value). Fails
+    // when the value is missing or of another type, which is taken as missing (sizeRead 0), or larger
+    // than the buffer, and in the latter case sets `sizeRead` to the value's size.
+    virtual bool Query(RegKey key, const char* valueName, RegType type, std::span<uint8_t> buffer,
+                       uint32_t& sizeRead) = 0;
     virtual bool SetBinary(RegKey key, const char* valueName, std::span<const uint8_t> bytes) = 0;
     // valueName nullptr sets the key's default value.
     virtual bool SetString(RegKey key, const char* valueName, const char* text) = 0;

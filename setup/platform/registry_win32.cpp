@@ -20,6 +20,18 @@ HKEY RootKey(RegRoot root) { return root == RegRoot::LocalMachine ? HKEY_LOCAL_M
 REGSAM InView(RegRoot root, REGSAM access) { return root == RegRoot::ClassesRoot ? access | KEY_WOW64_64KEY : access; }
 HKEY AsKey(RegKey key) { return reinterpret_cast<HKEY>(key); }
 
+DWORD ValueType(RegType type) {
+    switch (type) {
+        case RegType::Binary:
+            return REG_BINARY;
+        case RegType::String:
+            return REG_SZ;
+        case RegType::Dword:
+            return REG_DWORD;
+    }
+    return REG_NONE;
+}
+
 // RegDeleteKeyA deletes in the program's own view only. RegDeleteKeyExA, which takes the view, is
 // missing from 32-bit Windows before Vista, which has no other view: looked up, not imported.
 LONG DeleteKeyIn64BitView(const char* path) {
@@ -55,9 +67,17 @@ public:
         return true;
     }
 
-    bool Query(RegKey key, const char* valueName, std::span<uint8_t> buffer, uint32_t& sizeRead) override {
+    // A value of another type than the one asked for is not read: anyone who could write it may have
+    // put there what the setup would misread (a string where a count is, a text where a record is).
+    bool Query(RegKey key, const char* valueName, RegType type, std::span<uint8_t> buffer,
+               uint32_t& sizeRead) override {
         DWORD size = static_cast<DWORD>(buffer.size());
-        const LONG result = RegQueryValueExA(AsKey(key), valueName, nullptr, nullptr, buffer.data(), &size);
+        DWORD found = REG_NONE;
+        const LONG result = RegQueryValueExA(AsKey(key), valueName, nullptr, &found, buffer.data(), &size);
+        if (found != ValueType(type)) {
+            sizeRead = 0;
+            return false;
+        }
         if (result == ERROR_SUCCESS || result == ERROR_MORE_DATA) sizeRead = size;
         return result == ERROR_SUCCESS;
     }

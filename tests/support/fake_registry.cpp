@@ -105,14 +105,20 @@ bool FakeRegistry::Create(RegRoot root, const char* path, uint32_t access, RegKe
     return true;
 }
 
-bool FakeRegistry::Query(RegKey key, const char* valueName, std::span<uint8_t> buffer, uint32_t& sizeRead) {
+bool FakeRegistry::Query(RegKey key, const char* valueName, RegType type, std::span<uint8_t> buffer,
+                         uint32_t& sizeRead) {
     Handle* handle = Find(key);
-    log.push_back("query " + (handle ? handle->spelled : std::string("<invalid>")) + " " + valueName);
+    log.push_back("query " + (handle ? handle->spelled : std::string("<invalid>")) + " " +
+                  (valueName ? valueName : "(default)"));
     if (!handle || Fails(RegOp::Query, handle->key) || !(handle->access & RegAccess::QueryValue)) return false;
     const auto found = keys_.find(handle->key);
     if (found == keys_.end()) return false;
-    const auto value = found->second.values.find(Lower(valueName));
+    const auto value = found->second.values.find(Lower(valueName ? valueName : ""));
     if (value == found->second.values.end()) return false;
+    if (value->second.type != type) {
+        sizeRead = 0;
+        return false;
+    }
     const std::vector<uint8_t>& bytes = value->second.bytes;
     sizeRead = static_cast<uint32_t>(bytes.size());
     if (bytes.size() > buffer.size()) {
@@ -185,8 +191,13 @@ void FakeRegistry::AddKey(RegRoot root, const std::string& path) {
 
 void FakeRegistry::AddBinary(RegRoot root, const std::string& path, const std::string& name,
                              std::vector<uint8_t> bytes) {
+    AddValue(root, path, name, RegType::Binary, std::move(bytes));
+}
+
+void FakeRegistry::AddValue(RegRoot root, const std::string& path, const std::string& name, RegType type,
+                            std::vector<uint8_t> bytes) {
     AddKey(root, path);
-    keys_[Id(root, path)].values[Lower(name)] = {RegType::Binary, std::move(bytes)};
+    keys_[Id(root, path)].values[Lower(name)] = {type, std::move(bytes)};
 }
 
 void FakeRegistry::AddString(RegRoot root, const std::string& path, const std::string& name, const std::string& text) {

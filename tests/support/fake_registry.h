@@ -17,13 +17,11 @@
 
 enum class RegOp { Open, Create, Query, SetBinary, SetString, SetDword, DeleteValue, DeleteKey };
 
-enum class RegType { Binary, String, Dword };
-
 class FakeRegistry final : public Registry {
 public:
     bool Open(RegRoot root, const char* path, uint32_t access, RegKey& key) override;
     bool Create(RegRoot root, const char* path, uint32_t access, RegKey& key) override;
-    bool Query(RegKey key, const char* valueName, std::span<uint8_t> buffer, uint32_t& sizeRead) override;
+    bool Query(RegKey key, const char* valueName, RegType type, std::span<uint8_t> buffer, uint32_t& sizeRead) override;
     bool SetBinary(RegKey key, const char* valueName, std::span<const uint8_t> bytes) override;
     bool SetString(RegKey key, const char* valueName, const char* text) override;
     bool SetDword(RegKey key, const char* valueName, uint32_t value) override;
@@ -36,6 +34,9 @@ public:
     void AddBinary(RegRoot root, const std::string& path, const std::string& name, std::vector<uint8_t> bytes);
     void AddString(RegRoot root, const std::string& path, const std::string& name, const std::string& text);
     void AddDword(RegRoot root, const std::string& path, const std::string& name, uint32_t value);
+    // Any bytes as a value of any type, such as a record stored as a string.
+    void AddValue(RegRoot root, const std::string& path, const std::string& name, RegType type,
+                  std::vector<uint8_t> bytes);
     // The key (and with subtree, every key below it, present or later) refuses opens and creations
     // that ask for any write right, value writes, creation of subkeys and its own deletion.
     void DenyWrite(RegRoot root, const std::string& path, bool subtree = false);

@@ -167,6 +167,18 @@ TEST_F(ConfigurationTest, LoadKeepsTheRecordUnlessAWholeRecordIsStored) {
     EXPECT_EQ(Image(record), Image(Zero()));
 }
 
+// A whole record stored as another type of value than the binary one the setup writes is taken as
+// missing: the defaults stay.
+TEST_F(ConfigurationTest, LoadTakesARecordOfAnotherTypeAsMissing) {
+    for (RegType type : {RegType::String, RegType::Dword}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        registry.AddValue(HKLM, "Software\\KOVA", "Config", type, Stored("1.0e"));
+        SetupDialog record = Zero();
+        EXPECT_TRUE(LoadConfiguration(platform, record));
+        EXPECT_EQ(Image(record), Image(Zero()));
+    }
+}
+
 TEST_F(ConfigurationTest, LoadWithoutKeyReportsNotInstalled) {
     SetupDialog record = Zero();
     record.fontSize = 9;

@@ -381,21 +381,22 @@ TEST_F(InstallTest, SharedFileStaysWhenItsCountCannotBeUsed) {
     struct Case {
         const char* what;
         std::optional<RegOp> failing;
-        bool countIsText;
+        std::optional<RegType> countType;  // a count of 1 stored as a value of this other type
     };
     const Case cases[] = {
-        {"key cannot be opened", RegOp::Open, false},
-        {"count cannot be read", RegOp::Query, false},
-        {"count cannot be lowered", RegOp::SetDword, false},
-        {"count is no DWORD", std::nullopt, true},
+        {"key cannot be opened", RegOp::Open, std::nullopt},
+        {"count cannot be read", RegOp::Query, std::nullopt},
+        {"count cannot be lowered", RegOp::SetDword, std::nullopt},
+        {"count is a text", std::nullopt, RegType::String},
+        {"count is four binary bytes", std::nullopt, RegType::Binary},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         registry = FakeRegistry();
         files = FakeFileSystem();
         files.AddFile(systemFile, "shared");
-        if (c.countIsText) {
-            registry.AddString(RegRoot::LocalMachine, kSharedDllsKey, systemFile, "1");
+        if (c.countType) {
+            registry.AddValue(RegRoot::LocalMachine, kSharedDllsKey, systemFile, *c.countType, {1, 0, 0, 0});
         } else {
             registry.AddDword(RegRoot::LocalMachine, kSharedDllsKey, systemFile, c.failing == RegOp::SetDword ? 2 : 1);
         }

@@ -227,6 +227,47 @@ TEST_F(UpgradeTest, MissingValueStoresTheZeroOneZeroALayoutDefaults) {
     ExpectUpgradeBox("Unknown");
 }
 
+// A stored record or 1.0 settings of another type than the binary value the setups write are taken
+// as missing, whatever their bytes: the upgrade does what it does without them.
+TEST_F(UpgradeTest, ValuesOfAnotherTypeAreTakenAsMissing) {
+    struct Case {
+        const char* key;
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"Software\\KOVA", "config", Stored(KOVA_VERSION)},
+        {"software\\KOVA\\1.0", "Settings", Bytes(1640, 0x31)},
+    };
+    struct Outcome {
+        std::vector<std::string> texts;
+        std::optional<Bytes> config;
+        bool refreshed;
+    };
+    const auto run = [&](const Case& c, std::optional<RegType> type) {
+        FakeRegistry fresh;
+        registry = std::move(fresh);
+        messages.shown.clear();
+        files.Delete("C:\\KOVA\\KOVA.exe");
+        registry.AddKey(HKLM, c.key);
+        if (type) registry.AddValue(HKLM, c.key, c.name, *type, c.bytes);
+        CheckForUpgrade(platform);
+        Outcome outcome{{}, registry.Binary(HKLM, "Software\\KOVA", "config"), Refreshed()};
+        for (const auto& box : messages.shown) outcome.texts.push_back(box.text);
+        return outcome;
+    };
+    for (const Case& c : cases) {
+        const Outcome missing = run(c, std::nullopt);
+        for (RegType type : {RegType::String, RegType::Dword}) {
+            SCOPED_TRACE(std::string(c.name) + " of type " + std::to_string(static_cast<int>(type)));
+            const Outcome other = run(c, type);
+            EXPECT_EQ(other.texts, missing.texts);
+            EXPECT_EQ(other.config, missing.config);
+            EXPECT_EQ(other.refreshed, missing.refreshed);
+        }
+    }
+}
+
 // ---------------------------------------------------------------- version-1.0 settings
 
 TEST_F(UpgradeTest, ReleaseOneZeroSettingsMoveToConfig) {
