@@ -18,7 +18,7 @@ UnfinishedWork FindUnfinishedWork(Registry& registry) {
     if (!registry.Open(RegRoot::LocalMachine, kKovaKey, RegAccess::QueryValue, key)) return UnfinishedWork::None;
     uint8_t bytes[4] = {};
     uint32_t size = 0;
-    const bool read = registry.Query(key, kUnfinishedValue, bytes, size) && size == sizeof bytes;
+    const bool read = registry.Query(key, kUnfinishedValue, RegType::Dword, bytes, size) && size == sizeof bytes;
     registry.Close(key);
     const uint32_t work = read ? ReadU32(bytes) : 0;
     return work <= static_cast<uint32_t>(UnfinishedWork::Uninstall) ? static_cast<UnfinishedWork>(work)
