@@ -89,6 +89,9 @@ public:
     bool CreateTruncated(const char* path, FileHandle& file) override {
         return posix_.CreateTruncated(Unix(path).data(), file);
     }
+    CreateNewResult CreateNew(const char* path, FileHandle& file) override {
+        return posix_.CreateNew(Unix(path).data(), file);
+    }
     bool Write(FileHandle file, std::span<const uint8_t> bytes) override { return posix_.Write(file, bytes); }
     long long CopyRange(FileHandle from, int64_t fromOffset, FileHandle to, uint64_t size) override {
         return posix_.CopyRange(from, fromOffset, to, size);

@@ -207,6 +207,35 @@ bool WriteWholeFile(Job& job, const char* path, uint64_t offset, uint64_t size) 
     return ok;
 }
 
+// Writes `size` bytes of the own file from `offset` into the file just created at `path`, and closes
+// it; a partly written file is deleted again.
+bool FillNewFile(FileSystem& files, const char* path, FileHandle file, OwnSetupFile& own, uint64_t offset,
+                 uint64_t size) {
+    bool ok = (size == 0 || CopyFromOwnFile(files, own, offset, size, file)) && files.Flush(file);
+    ok = files.Close(file) && ok;
+    if (!ok) files.Delete(path);
+    return ok;
+}
+
+enum class SharedWrite { Written, WasThere, Failed };
+
+// A file of the system directory may be shared with other programs: one that is there, whether
+// this program can read it or not, stays as it is. It is created only where no file of its name
+// exists at that moment, so that no other program's file is ever written over; it is written under
+// its own name, as no partial name could be renamed onto it without that risk.
+SharedWrite WriteSharedFile(FileSystem& files, const char* path, OwnSetupFile& own, uint64_t offset, uint64_t size) {
+    FileHandle file = 0;
+    switch (files.CreateNew(path, file)) {
+        case CreateNewResult::AlreadyThere:
+            return SharedWrite::WasThere;
+        case CreateNewResult::Created:
+            return FillNewFile(files, path, file, own, offset, size) ? SharedWrite::Written : SharedWrite::Failed;
+        case CreateNewResult::Failed:
+            break;
+    }
+    return SharedWrite::Failed;
+}
+
 void ReportUnreadableOwnFile(Job& job) {
     ShowInstallError(job.platform.messages,
                      "Error: SETUP could not read its own program file, which carries the KOVA files. Copy SETUP to a "
@@ -240,14 +269,19 @@ bool WritePayload(Job& job) {
     size_t index = 0;
     for (ArchiveEntry entry; NextArchiveEntry(job.archive, entry); ++index) {
         TargetPath(job, entry, path);
-        // A file of the system directory may be shared with other programs: one that is there stays,
-        // and an installation (not an upgrade's refresh) counts itself as one more user of it.
+        // An installation (not an upgrade's refresh) counts itself as one more user of a shared file.
         const bool shared = entry.destination != 0;
-        const bool wasThere = shared && job.platform.files.CanOpenForReading(path);
-        if (!wasThere && !WriteWholeFile(job, path, entry.bodyOffset, entry.size)) {
+        SharedWrite written = SharedWrite::Written;
+        if (shared) {
+            written = WriteSharedFile(job.platform.files, path, job.own, entry.bodyOffset, entry.size);
+        } else if (!WriteWholeFile(job, path, entry.bodyOffset, entry.size)) {
+            written = SharedWrite::Failed;
+        }
+        if (written == SharedWrite::Failed) {
             ReportWriteFailure(job, path);
             return false;
         }
+        const bool wasThere = written == SharedWrite::WasThere;
         if (shared && job.mode == Mode::Install) {
             job.wroteShared[index] = !wasThere;
             job.counted[index] = AddSharedFileUser(job.platform.registry, path, wasThere);

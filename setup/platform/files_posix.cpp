@@ -95,6 +95,13 @@ bool PosixFileSystem::CreateTruncated(const char* path, FileHandle& file) {
     return true;
 }
 
+CreateNewResult PosixFileSystem::CreateNew(const char* path, FileHandle& file) {
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno == EEXIST ? CreateNewResult::AlreadyThere : CreateNewResult::Failed;
+    file = fd;
+    return CreateNewResult::Created;
+}
+
 bool PosixFileSystem::Write(FileHandle file, std::span<const uint8_t> bytes) {
     return WriteAll(static_cast<int>(file), bytes.data(), bytes.size());
 }

@@ -124,6 +124,15 @@ public:
         return true;
     }
 
+    CreateNewResult CreateNew(const char* path, FileHandle& file) override {
+        const HANDLE handle = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            return GetLastError() == ERROR_FILE_EXISTS ? CreateNewResult::AlreadyThere : CreateNewResult::Failed;
+        }
+        file = reinterpret_cast<FileHandle>(handle);
+        return CreateNewResult::Created;
+    }
+
     bool Write(FileHandle file, std::span<const uint8_t> bytes) override {
         while (!bytes.empty()) {
             DWORD written = 0;

@@ -61,6 +61,8 @@ using FileHandle = intptr_t;
 
 inline constexpr int64_t kCurrentPosition = -1;
 
+enum class CreateNewResult { Created, AlreadyThere, Failed };
+
 class FileSystem {
 public:
     // The running program's own file, found by the platform rather than from the command line,
@@ -73,6 +75,9 @@ public:
     virtual long long ReadAt(FileHandle file, uint64_t offset, std::span<uint8_t> buffer) = 0;
     // Creates the file, or truncates an existing one, for writing.
     virtual bool CreateTruncated(const char* path, FileHandle& file) = 0;
+    // Creates the file for writing only where nothing of that name exists, in one step: a file that
+    // is there, readable or not, or that appears meanwhile, is left as it is (AlreadyThere).
+    virtual CreateNewResult CreateNew(const char* path, FileHandle& file) = 0;
     virtual bool Write(FileHandle file, std::span<const uint8_t> bytes) = 0;
     // Copies up to `size` bytes from one open file, at `fromOffset` (or kCurrentPosition, which
     // then advances), to another inside the platform, without a trip through the caller's memory.

@@ -109,6 +109,19 @@ bool FakeFileSystem::CreateTruncated(const char* path, FileHandle& file) {
     return true;
 }
 
+// A file that is there, even one that cannot be opened for reading (CanOpen failing), is left alone.
+CreateNewResult FakeFileSystem::CreateNew(const char* path, FileHandle& file) {
+    const std::string key = Key(path);
+    log.push_back("createnew " + key);
+    if (Fails(FileOp::Create, key)) return CreateNewResult::Failed;
+    if (files_.count(key)) return CreateNewResult::AlreadyThere;
+    if (!directories_.count(Parent(key)) || directories_.count(key)) return CreateNewResult::Failed;
+    files_[key];
+    file = nextHandle_++;
+    handles_[file] = {key, true, 0};
+    return CreateNewResult::Created;
+}
+
 bool FakeFileSystem::Write(FileHandle file, std::span<const uint8_t> bytes) {
     const auto handle = handles_.find(file);
     if (handle == handles_.end() || !handle->second.writing) return false;

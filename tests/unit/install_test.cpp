@@ -374,6 +374,19 @@ TEST_F(InstallTest, SystemDirectoryFilesAreReferenceCounted) {
     }
 }
 
+// A system file that is there but that the setup cannot open for reading is another program's file
+// all the same: it is not written over, and it counts as there before.
+TEST_F(InstallTest, SystemFileThatCannotBeReadIsLeftAsItIs) {
+    payload.push_back({"kovahelp.dll", Text("new shared library"), 1});
+    const std::string systemFile = files.systemDirectory + "\\kovahelp.dll";
+    files.AddFile(systemFile, "another program's library");
+    files.failOp = FileOp::CanOpen;
+    files.failPath = systemFile;
+    ASSERT_TRUE(Run(Mode::Install));
+    EXPECT_EQ(files.Contents(systemFile), Text("another program's library"));
+    EXPECT_EQ(registry.Dword(RegRoot::LocalMachine, kSharedDllsKey, systemFile), 2u);
+}
+
 // A count that cannot be read or written leaves the file where it is, and the uninstall is no failure.
 TEST_F(InstallTest, SharedFileStaysWhenItsCountCannotBeUsed) {
     payload.push_back({"kovahelp.dll", Text("new shared library"), 1});
