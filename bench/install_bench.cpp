@@ -89,8 +89,8 @@ public:
     bool CreateTruncated(const char* path, FileHandle& file) override {
         return posix_.CreateTruncated(Unix(path).data(), file);
     }
-    CreateNewResult CreateNew(const char* path, FileHandle& file) override {
-        return posix_.CreateNew(Unix(path).data(), file);
+    RenameNewResult RenameNew(const char* from, const char* to) override {
+        return posix_.RenameNew(Unix(from).data(), Unix(to).data());
     }
     bool Write(FileHandle file, std::span<const uint8_t> bytes) override { return posix_.Write(file, bytes); }
     long long CopyRange(FileHandle from, int64_t fromOffset, FileHandle to, uint64_t size) override {

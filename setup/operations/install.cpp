@@ -190,50 +190,42 @@ bool CopyFromOwnFile(FileSystem& files, OwnSetupFile& own, uint64_t offset, uint
     return true;
 }
 
-// Writes `size` bytes of the own file from `offset` as the file `path`: first under its partial
-// name, then, once it is whole and on the disk, renamed into place. Whenever the process ends, the
-// file under its own name is the old one or the whole new one, never a part; a later install writes
-// the partial file again under the same name, so none survives it. A partial file that fails is
-// deleted again.
-bool WriteWholeFile(Job& job, const char* path, uint64_t offset, uint64_t size) {
+// Writes `size` bytes of the own file from `offset` as the file `partial`, whole and on the disk.
+// A partial file that fails is deleted again.
+bool WritePartialFile(Job& job, const char* partial, uint64_t offset, uint64_t size) {
     FileSystem& files = job.platform.files;
-    char partial[kMaxPath];
-    BuildPartialPath(partial, path);
     FileHandle file = 0;
     if (!files.CreateTruncated(partial, file)) return false;
     bool ok = (size == 0 || CopyFromOwnFile(files, job.own, offset, size, file)) && files.Flush(file);
-    ok = files.Close(file) && ok && files.Rename(partial, path);
+    ok = files.Close(file) && ok;
     if (!ok) files.Delete(partial);
     return ok;
 }
 
-// Writes `size` bytes of the own file from `offset` into the file just created at `path`, and closes
-// it; a partly written file is deleted again.
-bool FillNewFile(FileSystem& files, const char* path, FileHandle file, OwnSetupFile& own, uint64_t offset,
-                 uint64_t size) {
-    bool ok = (size == 0 || CopyFromOwnFile(files, own, offset, size, file)) && files.Flush(file);
-    ok = files.Close(file) && ok;
-    if (!ok) files.Delete(path);
-    return ok;
+// Writes `size` bytes of the own file from `offset` as the file `path`: first under its partial
+// name, then, once it is whole and on the disk, renamed into place. Whenever the process ends, the
+// file under its own name is the old one or the whole new one, never a part; a later install writes
+// the partial file again under the same name, so none survives it.
+bool WriteWholeFile(Job& job, const char* path, uint64_t offset, uint64_t size) {
+    char partial[kMaxPath];
+    BuildPartialPath(partial, path);
+    if (!WritePartialFile(job, partial, offset, size)) return false;
+    if (job.platform.files.Rename(partial, path)) return true;
+    job.platform.files.Delete(partial);
+    return false;
 }
 
-enum class SharedWrite { Written, WasThere, Failed };
-
 // A file of the system directory may be shared with other programs: one that is there, whether
-// this program can read it or not, stays as it is. It is created only where no file of its name
-// exists at that moment, so that no other program's file is ever written over; it is written under
-// its own name, as no partial name could be renamed onto it without that risk.
-SharedWrite WriteSharedFile(FileSystem& files, const char* path, OwnSetupFile& own, uint64_t offset, uint64_t size) {
-    FileHandle file = 0;
-    switch (files.CreateNew(path, file)) {
-        case CreateNewResult::AlreadyThere:
-            return SharedWrite::WasThere;
-        case CreateNewResult::Created:
-            return FillNewFile(files, path, file, own, offset, size) ? SharedWrite::Written : SharedWrite::Failed;
-        case CreateNewResult::Failed:
-            break;
-    }
-    return SharedWrite::Failed;
+// this program can read it or not, stays as it is (AlreadyThere). The whole new file is renamed into
+// place only where no file of its name exists at that moment, so that no other program's file is
+// ever written over and none is ever left half-written under its own name.
+RenameNewResult WriteSharedFile(Job& job, const char* path, uint64_t offset, uint64_t size) {
+    char partial[kMaxPath];
+    BuildPartialPath(partial, path);
+    if (!WritePartialFile(job, partial, offset, size)) return RenameNewResult::Failed;
+    const RenameNewResult renamed = job.platform.files.RenameNew(partial, path);
+    if (renamed != RenameNewResult::Renamed) job.platform.files.Delete(partial);
+    return renamed;
 }
 
 void ReportUnreadableOwnFile(Job& job) {
@@ -271,17 +263,17 @@ bool WritePayload(Job& job) {
         TargetPath(job, entry, path);
         // An installation (not an upgrade's refresh) counts itself as one more user of a shared file.
         const bool shared = entry.destination != 0;
-        SharedWrite written = SharedWrite::Written;
+        RenameNewResult written = RenameNewResult::Renamed;
         if (shared) {
-            written = WriteSharedFile(job.platform.files, path, job.own, entry.bodyOffset, entry.size);
+            written = WriteSharedFile(job, path, entry.bodyOffset, entry.size);
         } else if (!WriteWholeFile(job, path, entry.bodyOffset, entry.size)) {
-            written = SharedWrite::Failed;
+            written = RenameNewResult::Failed;
         }
-        if (written == SharedWrite::Failed) {
+        if (written == RenameNewResult::Failed) {
             ReportWriteFailure(job, path);
             return false;
         }
-        const bool wasThere = written == SharedWrite::WasThere;
+        const bool wasThere = written == RenameNewResult::AlreadyThere;
         if (shared && job.mode == Mode::Install) {
             job.wroteShared[index] = !wasThere;
             job.counted[index] = AddSharedFileUser(job.platform.registry, path, wasThere);

@@ -95,13 +95,6 @@ bool PosixFileSystem::CreateTruncated(const char* path, FileHandle& file) {
     return true;
 }
 
-CreateNewResult PosixFileSystem::CreateNew(const char* path, FileHandle& file) {
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return errno == EEXIST ? CreateNewResult::AlreadyThere : CreateNewResult::Failed;
-    file = fd;
-    return CreateNewResult::Created;
-}
-
 bool PosixFileSystem::Write(FileHandle file, std::span<const uint8_t> bytes) {
     return WriteAll(static_cast<int>(file), bytes.data(), bytes.size());
 }
@@ -122,6 +115,13 @@ bool PosixFileSystem::Close(FileHandle file) { return ::close(static_cast<int>(f
 bool PosixFileSystem::Delete(const char* path) { return ::unlink(path) == 0; }
 
 bool PosixFileSystem::Rename(const char* from, const char* to) { return ::rename(from, to) == 0; }
+
+// A second name fails where `to` exists; once it is made, the first name goes.
+RenameNewResult PosixFileSystem::RenameNew(const char* from, const char* to) {
+    if (::link(from, to) != 0) return errno == EEXIST ? RenameNewResult::AlreadyThere : RenameNewResult::Failed;
+    ::unlink(from);
+    return RenameNewResult::Renamed;
+}
 
 bool PosixFileSystem::MakeDirectory(const char* path) { return ::mkdir(path, 0777) == 0; }
 

@@ -18,12 +18,12 @@ public:
     long long Read(FileHandle file, std::span<uint8_t> buffer) override;
     long long ReadAt(FileHandle file, uint64_t offset, std::span<uint8_t> buffer) override;
     bool CreateTruncated(const char* path, FileHandle& file) override;
-    CreateNewResult CreateNew(const char* path, FileHandle& file) override;
     bool Write(FileHandle file, std::span<const uint8_t> bytes) override;
     long long CopyRange(FileHandle from, int64_t fromOffset, FileHandle to, uint64_t size) override;
     bool Close(FileHandle file) override;
     bool Delete(const char* path) override;
     bool Rename(const char* from, const char* to) override;
+    RenameNewResult RenameNew(const char* from, const char* to) override;
     bool MakeDirectory(const char* path) override;
     bool CanOpenForReading(const char* path) override;
     bool SystemDirectory(char (&path)[kMaxPath]) override;

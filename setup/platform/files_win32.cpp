@@ -124,15 +124,6 @@ public:
         return true;
     }
 
-    CreateNewResult CreateNew(const char* path, FileHandle& file) override {
-        const HANDLE handle = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
-            return GetLastError() == ERROR_FILE_EXISTS ? CreateNewResult::AlreadyThere : CreateNewResult::Failed;
-        }
-        file = reinterpret_cast<FileHandle>(handle);
-        return CreateNewResult::Created;
-    }
-
     bool Write(FileHandle file, std::span<const uint8_t> bytes) override {
         while (!bytes.empty()) {
             DWORD written = 0;
@@ -153,6 +144,11 @@ public:
 
     bool Rename(const char* from, const char* to) override {
         return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    }
+
+    RenameNewResult RenameNew(const char* from, const char* to) override {
+        if (MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH)) return RenameNewResult::Renamed;
+        return GetLastError() == ERROR_ALREADY_EXISTS ? RenameNewResult::AlreadyThere : RenameNewResult::Failed;
     }
 
     bool MakeDirectory(const char* path) override { return CreateDirectoryA(path, nullptr) != 0; }

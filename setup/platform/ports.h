@@ -61,7 +61,7 @@ using FileHandle = intptr_t;
 
 inline constexpr int64_t kCurrentPosition = -1;
 
-enum class CreateNewResult { Created, AlreadyThere, Failed };
+enum class RenameNewResult { Renamed, AlreadyThere, Failed };
 
 class FileSystem {
 public:
@@ -75,9 +75,6 @@ public:
     virtual long long ReadAt(FileHandle file, uint64_t offset, std::span<uint8_t> buffer) = 0;
     // Creates the file, or truncates an existing one, for writing.
     virtual bool CreateTruncated(const char* path, FileHandle& file) = 0;
-    // Creates the file for writing only where nothing of that name exists, in one step: a file that
-    // is there, readable or not, or that appears meanwhile, is left as it is (AlreadyThere).
-    virtual CreateNewResult CreateNew(const char* path, FileHandle& file) = 0;
     virtual bool Write(FileHandle file, std::span<const uint8_t> bytes) = 0;
     // Copies up to `size` bytes from one open file, at `fromOffset` (or kCurrentPosition, which
     // then advances), to another inside the platform, without a trip through the caller's memory.
@@ -94,6 +91,9 @@ public:
     virtual bool Delete(const char* path) = 0;
     // Gives the file `from` the name `to` in the same folder, replacing a file of that name in one step.
     virtual bool Rename(const char* from, const char* to) = 0;
+    // The same only where nothing of the name `to` exists, in one step: a file that is there,
+    // readable or not, or that appears meanwhile, is left as it is (AlreadyThere).
+    virtual RenameNewResult RenameNew(const char* from, const char* to) = 0;
     virtual bool MakeDirectory(const char* path) = 0;
     // True when the file exists and can be opened read-only.
     virtual bool CanOpenForReading(const char* path) = 0;

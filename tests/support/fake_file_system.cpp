@@ -109,19 +109,6 @@ bool FakeFileSystem::CreateTruncated(const char* path, FileHandle& file) {
     return true;
 }
 
-// A file that is there, even one that cannot be opened for reading (CanOpen failing), is left alone.
-CreateNewResult FakeFileSystem::CreateNew(const char* path, FileHandle& file) {
-    const std::string key = Key(path);
-    log.push_back("createnew " + key);
-    if (Fails(FileOp::Create, key)) return CreateNewResult::Failed;
-    if (files_.count(key)) return CreateNewResult::AlreadyThere;
-    if (!directories_.count(Parent(key)) || directories_.count(key)) return CreateNewResult::Failed;
-    files_[key];
-    file = nextHandle_++;
-    handles_[file] = {key, true, 0};
-    return CreateNewResult::Created;
-}
-
 bool FakeFileSystem::Write(FileHandle file, std::span<const uint8_t> bytes) {
     const auto handle = handles_.find(file);
     if (handle == handles_.end() || !handle->second.writing) return false;
@@ -158,10 +145,23 @@ bool FakeFileSystem::Rename(const char* from, const char* to) {
     const std::string source = Key(from);
     const std::string target = Key(to);
     log.push_back("rename " + source + " " + target);
-    if (Fails(FileOp::Rename, target)) return false;
+    return !Fails(FileOp::Rename, target) && Move(source, target);
+}
+
+// A file that is there, even one that cannot be opened for reading (CanOpen failing), is left alone.
+RenameNewResult FakeFileSystem::RenameNew(const char* from, const char* to) {
+    const std::string source = Key(from);
+    const std::string target = Key(to);
+    log.push_back("renamenew " + source + " " + target);
+    if (Fails(FileOp::Rename, target)) return RenameNewResult::Failed;
+    if (files_.count(target)) return RenameNewResult::AlreadyThere;
+    return Move(source, target) ? RenameNewResult::Renamed : RenameNewResult::Failed;
+}
+
+bool FakeFileSystem::Move(const std::string& source, const std::string& target) {
     const auto it = files_.find(source);
     if (it == files_.end() || !directories_.count(Parent(target)) || directories_.count(target) ||
-        IsOwnExecutable(to)) {
+        IsOwnExecutable(target.c_str())) {
         return false;
     }
     std::vector<uint8_t> bytes = std::move(it->second);

@@ -36,12 +36,12 @@ public:
     long long Read(FileHandle file, std::span<uint8_t> buffer) override;
     long long ReadAt(FileHandle file, uint64_t offset, std::span<uint8_t> buffer) override;
     bool CreateTruncated(const char* path, FileHandle& file) override;
-    CreateNewResult CreateNew(const char* path, FileHandle& file) override;
     bool Write(FileHandle file, std::span<const uint8_t> bytes) override;
     bool Flush(FileHandle file) override;
     bool Close(FileHandle file) override;
     bool Delete(const char* path) override;
     bool Rename(const char* from, const char* to) override;
+    RenameNewResult RenameNew(const char* from, const char* to) override;
     bool MakeDirectory(const char* path) override;
     bool CanOpenForReading(const char* path) override;
     bool SystemDirectory(char (&path)[kMaxPath]) override;
@@ -92,6 +92,8 @@ private:
     bool Fails(FileOp op, const std::string& key);
     static std::string Key(const std::string& path);
     static std::string Parent(const std::string& key);
+    // Gives the file `source` the name `target`, over a file of that name.
+    bool Move(const std::string& source, const std::string& target);
 
     std::map<std::string, std::vector<uint8_t>> files_;
     std::set<std::string> directories_;

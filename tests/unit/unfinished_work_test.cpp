@@ -32,6 +32,7 @@ constexpr char kDir[] = "C:\\KOVA";
 struct PayloadFile {
     const char* name;
     Bytes body;
+    uint8_t destination = 0;  // 1: the system directory
 };
 
 // KOVA.hlp is larger than the window the own file is read through, so it is written in several
@@ -49,7 +50,7 @@ Bytes SetupFile(const std::string& marker, const std::vector<PayloadFile>& paylo
     file.insert(file.end(), header.begin(), header.end());
     for (const PayloadFile& entry : payload) {
         std::array<uint8_t, kEntrySize> record{};
-        WriteArchiveEntry(record, 0, static_cast<uint32_t>(entry.body.size()), entry.name);
+        WriteArchiveEntry(record, entry.destination, static_cast<uint32_t>(entry.body.size()), entry.name);
         file.insert(file.end(), record.begin(), record.end());
     }
     for (const PayloadFile& entry : payload) file.insert(file.end(), entry.body.begin(), entry.body.end());
@@ -125,13 +126,17 @@ protected:
     // No file under its own name is ever a part of the new one: it is missing, the old one, or whole.
     void ExpectNoPartFileUnderItsOwnName(const Bytes& old = {}) const {
         for (const PayloadFile& entry : payload) {
-            const std::string path = std::string(kDir) + "\\" + entry.name;
+            const std::string path = Path(entry);
             if (!files.HasFile(path)) continue;
             const Bytes contents = files.Contents(path);
             EXPECT_TRUE(contents == entry.body || (!old.empty() && contents == old)) << path;
         }
         const std::string copy = std::string(kDir) + "\\Setup.exe";
         if (files.HasFile(copy)) EXPECT_EQ(files.Contents(copy), files.ownExecutable);
+    }
+
+    std::string Path(const PayloadFile& entry) const {
+        return (entry.destination != 0 ? files.systemDirectory : std::string(kDir)) + "\\" + entry.name;
     }
 
     // The next start as WinMain runs it, up to the dialog; true when the program ended there.
@@ -194,6 +199,33 @@ TEST_F(Interrupted, InstallIsCompletedByTheNextStartWhereverItStopped) {
         }
         EXPECT_EQ(files.OpenHandles(), 0u);
         EXPECT_EQ(registry.OpenHandles(), 0u);
+    }
+}
+
+// A system file is written under its partial name and renamed into place only where no file of its
+// name is: an install ended anywhere never leaves a part of it under its own name, and the next
+// start puts the whole file there and no partial file beside it.
+TEST_F(Interrupted, SystemFileIsMissingOrWholeWhereverTheInstallStopped) {
+    Bytes library(1048576 + 77);
+    for (size_t i = 0; i < library.size(); ++i) library[i] = static_cast<uint8_t>(i * 13 + i / 999);
+    payload.push_back({"kovahelp.dll", library, 1});
+    const std::string systemFile = Path(payload.back());
+    const std::string partial = files.systemDirectory + "\\~kovahelp.dll";
+    const auto fresh = [&] { Fresh(); };
+    const auto install = [&] { InstallFromTheDialog(); };
+    MachineState installed;
+    const size_t operations = Operations(fresh, install, installed);
+    ASSERT_EQ(files.Contents(systemFile), library);
+    for (size_t at = 1; at <= operations; ++at) {
+        SCOPED_TRACE("ended at operation " + std::to_string(at) + " of " + std::to_string(operations));
+        EndAt(at, fresh, install);
+        ExpectNoPartFileUnderItsOwnName();
+        if (!Recorded() || !registry.Binary(HKLM, "Software\\KOVA", "Config").has_value()) continue;
+
+        EXPECT_TRUE(Start());
+
+        EXPECT_EQ(files.Contents(systemFile), library);
+        EXPECT_FALSE(files.HasFile(partial));
     }
 }
 
