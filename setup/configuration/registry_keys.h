@@ -17,7 +17,8 @@ inline constexpr char kRelease10KeyInRemoval[] = "software\\kova\\1.0";
 // Under HKEY_LOCAL_MACHINE, in the program's own view: KOVA's entry in the list of installed programs.
 inline constexpr char kUninstallEntryKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KOVA";
 
-// Under HKEY_CLASSES_ROOT: the "Print" and "Print with Filter..." verbs of folders and drives, and
+// Under the machine's classes, HKEY_LOCAL_MACHINE\Software\Classes (RegRoot::ClassesRoot), which
+// HKEY_CLASSES_ROOT shows: the "Print" and "Print with Filter..." verbs of folders and drives, and
 // KOVA's icon. Install writes the default value of each of these keys.
 enum class ShellValue { Command, FilteredCommand, Icon };
 
@@ -34,15 +35,19 @@ inline constexpr ShellEntry kShellEntries[] = {
     {"KOVA\\DefaultIcon", ShellValue::Icon},
 };
 
-// Uninstall deletes the verbs, each command key before its verb key: a key with a subkey cannot be
-// deleted. KOVA's icon key is left, as it always has been.
-inline constexpr const char* kShellKeysToRemove[] = {
-    "Directory\\shell\\print\\command",
-    "Directory\\shell\\print",
-    "Directory\\shell\\Print with Filter...\\command",
-    "Directory\\shell\\Print with Filter...",
-    "Drive\\shell\\print\\command",
-    "Drive\\shell\\print",
-    "Drive\\shell\\Print with Filter...\\command",
-    "Drive\\shell\\Print with Filter...",
+// Uninstall deletes each verb whose command is the one KOVA wrote, the command key before the verb
+// key (a key with a subkey cannot be deleted); another program's verb of the same name stays. KOVA's
+// icon key is left, as it always has been.
+struct ShellVerb {
+    const char* commandKey;
+    const char* verbKey;
+    ShellValue command;
+};
+
+inline constexpr ShellVerb kShellVerbsToRemove[] = {
+    {"Directory\\shell\\print\\command", "Directory\\shell\\print", ShellValue::Command},
+    {"Directory\\shell\\Print with Filter...\\command", "Directory\\shell\\Print with Filter...",
+     ShellValue::FilteredCommand},
+    {"Drive\\shell\\print\\command", "Drive\\shell\\print", ShellValue::Command},
+    {"Drive\\shell\\Print with Filter...\\command", "Drive\\shell\\Print with Filter...", ShellValue::FilteredCommand},
 };

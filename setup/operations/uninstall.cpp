@@ -5,6 +5,7 @@
 #include "configuration/registry_keys.h"
 #include "configuration/unfinished_work.h"
 #include "operations/install.h"
+#include "operations/installed_paths.h"
 #include "operations/uninstall_entry.h"
 #include "resources/resource_ids.h"
 #include "text/message_box.h"
@@ -26,11 +27,28 @@ bool ReportRegistryFailure(Platform& platform) {
     return false;
 }
 
-// The verbs, then the entry in the list of installed programs. The configuration goes after the
+// True when the command of `verb` is the one KOVA registers for `directory`, byte for byte.
+bool IsKovaCommand(Registry& registry, const ShellVerb& verb, const char* directory) {
+    char expected[kMaxPath];
+    if (!BuildCommandString(expected, directory, verb.command == ShellValue::FilteredCommand)) return false;
+    RegKey key = 0;
+    if (!registry.Open(RegRoot::ClassesRoot, verb.commandKey, RegAccess::QueryValue, key)) return false;
+    uint8_t command[kMaxPath];
+    uint32_t size = 0;
+    const bool read = registry.Query(key, nullptr, RegType::String, command, size);
+    registry.Close(key);
+    return read && size == std::strlen(expected) + 1 && std::memcmp(command, expected, size) == 0;
+}
+
+// KOVA's verbs, then the entry in the list of installed programs. The configuration goes after the
 // files: it names their directory, which a start after an interruption needs to finish the uninstall.
-bool DeleteShellKeysAndListEntry(Platform& platform) {
+bool DeleteShellKeysAndListEntry(Platform& platform, const char* directory) {
     bool deleted = true;
-    for (const char* key : kShellKeysToRemove) deleted = deleted && DeleteKey(platform, RegRoot::ClassesRoot, key);
+    for (const ShellVerb& verb : kShellVerbsToRemove) {
+        if (!deleted || !IsKovaCommand(platform.registry, verb, directory)) continue;
+        deleted = DeleteKey(platform, RegRoot::ClassesRoot, verb.commandKey) &&
+                  DeleteKey(platform, RegRoot::ClassesRoot, verb.verbKey);
+    }
     return deleted && DeleteKey(platform, RegRoot::LocalMachine, kUninstallEntryKey);
 }
 
@@ -56,12 +74,12 @@ void OpenInExplorer(Platform& platform, ProgramLauncher& launcher, const char* d
 }  // namespace
 
 bool RemoveInstallation(Platform& platform, ProgramLauncher& launcher, QuitRequest& quit, const SetupDialog& record) {
-    if (!RecordWork(platform.registry, UnfinishedWork::Uninstall) || !DeleteShellKeysAndListEntry(platform)) {
-        return ReportRegistryFailure(platform);
-    }
     const std::string_view stored = RecordText(record.installationDirectory);
     char directory[kMaxPath] = {};
     std::memcpy(directory, stored.data(), stored.size());
+    if (!RecordWork(platform.registry, UnfinishedWork::Uninstall) || !DeleteShellKeysAndListEntry(platform, directory)) {
+        return ReportRegistryFailure(platform);
+    }
     const RemovalOutcome removal = RemoveInstalledFiles(platform, directory);
     // The configuration, with the record of the uninstall under way, is the last thing to go.
     if (!DeleteKey(platform, RegRoot::LocalMachine, kKovaKey)) return ReportRegistryFailure(platform);

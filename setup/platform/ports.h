@@ -14,6 +14,8 @@
 inline constexpr size_t kMaxPath = 260;  // path buffers: at most 259 characters and the terminator
 
 // ---------------------------------------------------------------- registry
+// ClassesRoot is the machine's classes, HKEY_LOCAL_MACHINE\Software\Classes, the part of
+// HKEY_CLASSES_ROOT that the setup writes, never that merged view itself.
 enum class RegRoot { LocalMachine, ClassesRoot };
 
 // Access masks, with the values the Win32 registry uses (checked in registry_win32.cpp).

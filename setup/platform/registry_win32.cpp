@@ -2,18 +2,32 @@
 #include <windows.h>
 
 #include "platform/platform_win32.h"
+#include "text/text_format.h"
 
 static_assert(RegAccess::QueryValue == KEY_QUERY_VALUE && RegAccess::SetValue == KEY_SET_VALUE &&
               RegAccess::Write == KEY_WRITE && RegAccess::AllAccess == KEY_ALL_ACCESS);
 
 namespace {
 
-HKEY RootKey(RegRoot root) { return root == RegRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CLASSES_ROOT; }
+// Every key is reached from HKEY_LOCAL_MACHINE. The shell's keys are named in the machine's classes
+// rather than through HKEY_CLASSES_ROOT, which merges in the user's own classes: a key that exists
+// there takes the writes to the user's hive, which any program of the user may change, and a subkey
+// put there makes a deletion fail.
+class KeyPath {
+public:
+    KeyPath(RegRoot root, const char* path) {
+        FormatText(text_, sizeof text_, "%s%s", root == RegRoot::ClassesRoot ? "Software\\Classes\\" : "", path);
+    }
+    const char* text() const { return text_; }
+
+private:
+    char text_[kMaxPath + 20];
+};
 
 // The registry view of each root for the 32-bit setup on 64-bit Windows. HKLM keys are in the
 // program's own, 32-bit view: HKLM\Software is redirected to Software\Wow6432Node, where the 32-bit
 // KOVA.exe reads its configuration and where Windows' installers count their 32-bit shared files.
-// The shell's keys under HKCR are for Explorer, a 64-bit program there: they are opened in the
+// The shell's keys in the machine's classes are for Explorer, a 64-bit program there: they are opened in the
 // 64-bit view. Windows shares those keys between both views (from Windows 7 on), so there the flag
 // changes nothing; Wine (8.0) redirects all of Software\Classes for 32-bit programs, and without the
 // flag Explorer would never see the verbs. A 64-bit program, and 32-bit Windows, ignore the flag.
@@ -38,18 +52,19 @@ LONG DeleteKeyIn64BitView(const char* path) {
     using DeleteKeyEx = LONG(WINAPI*)(HKEY, LPCSTR, REGSAM, DWORD);
     const FARPROC entry = GetProcAddress(GetModuleHandleA("advapi32.dll"), "RegDeleteKeyExA");
     const auto deleteKeyEx = reinterpret_cast<DeleteKeyEx>(reinterpret_cast<void*>(entry));
-    return deleteKeyEx ? deleteKeyEx(HKEY_CLASSES_ROOT, path, KEY_WOW64_64KEY, 0)
-                       : RegDeleteKeyA(HKEY_CLASSES_ROOT, path);
+    return deleteKeyEx ? deleteKeyEx(HKEY_LOCAL_MACHINE, path, KEY_WOW64_64KEY, 0)
+                       : RegDeleteKeyA(HKEY_LOCAL_MACHINE, path);
 }
 
 class Win32Registry final : public Registry {
 public:
     bool Open(RegRoot root, const char* path, uint32_t access, RegKey& key) override {
         HKEY opened = nullptr;
+        const KeyPath where(root, path);
         const LONG result =
             access == RegAccess::PlainOpen && root == RegRoot::LocalMachine
-                ? RegOpenKeyA(RootKey(root), path, &opened)
-                : RegOpenKeyExA(RootKey(root), path, 0,
+                ? RegOpenKeyA(HKEY_LOCAL_MACHINE, path, &opened)
+                : RegOpenKeyExA(HKEY_LOCAL_MACHINE, where.text(), 0,
                                 InView(root, access == RegAccess::PlainOpen ? MAXIMUM_ALLOWED : access), &opened);
         if (result != ERROR_SUCCESS) return false;
         key = reinterpret_cast<RegKey>(opened);
@@ -59,8 +74,8 @@ public:
     bool Create(RegRoot root, const char* path, uint32_t access, RegKey& key) override {
         HKEY created = nullptr;
         DWORD disposition = 0;
-        if (RegCreateKeyExA(RootKey(root), path, 0, nullptr, REG_OPTION_NON_VOLATILE, InView(root, access), nullptr,
-                            &created, &disposition) != ERROR_SUCCESS) {
+        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, KeyPath(root, path).text(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            InView(root, access), nullptr, &created, &disposition) != ERROR_SUCCESS) {
             return false;
         }
         key = reinterpret_cast<RegKey>(created);
@@ -103,8 +118,9 @@ public:
     }
 
     RegDeleteResult DeleteKey(RegRoot root, const char* path) override {
-        const LONG result =
-            root == RegRoot::ClassesRoot ? DeleteKeyIn64BitView(path) : RegDeleteKeyA(RootKey(root), path);
+        const KeyPath where(root, path);
+        const LONG result = root == RegRoot::ClassesRoot ? DeleteKeyIn64BitView(where.text())
+                                                         : RegDeleteKeyA(HKEY_LOCAL_MACHINE, path);
         if (result == ERROR_SUCCESS) return RegDeleteResult::Deleted;
         return result == ERROR_FILE_NOT_FOUND ? RegDeleteResult::NotFound : RegDeleteResult::Failed;
     }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "fake_desktop.h"
 #include "fake_platform.h"
 #include "operations/install.h"
+#include "operations/installed_paths.h"
 #include "resources/resource_ids.h"
 #include "setup_image.h"
 
@@ -75,9 +77,15 @@ protected:
         files.ownExecutable = SetupWithPayload(strings.Text(IDS_ARCHIVE_MARKER));
     }
 
+    // KOVA's files in `directory`, and its verbs' commands naming them.
     void InstallAt(const std::string& directory) {
         record = SetupDialog{};
         std::strcpy(record.installationDirectory, directory.c_str());
+        for (size_t i = 0; i < 8; i += 2) {
+            char command[kMaxPath];
+            BuildCommandString(command, directory.c_str(), std::strstr(kKeys[i].path, "Filter") != nullptr);
+            registry.AddString(kKeys[i].root, kKeys[i].path, "", command);
+        }
         files.AddDirectory(directory);
         for (const char* name : kPayload) files.AddFile(directory + "\\" + name, std::string("BBBB"));
         files.AddFile(directory + "\\Setup.exe", std::string("setup"));
@@ -205,11 +213,12 @@ TEST_F(Uninstall, KeysAlreadyGoneCountAsDeleted) {
     struct Case {
         const char* name;
         std::vector<size_t> missing;
+        std::vector<size_t> kept;  // a verb whose command is gone is no longer known as KOVA's
     };
     const Case cases[] = {
-        {"first shell key removed by hand", {0}},
-        {"a key in the middle removed by hand", {4, 5}},
-        {"every shell key gone", {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"first shell key removed by hand", {0}, {1}},
+        {"a key in the middle removed by hand", {4, 5}, {}},
+        {"every shell key gone", {0, 1, 2, 3, 4, 5, 6, 7}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,10 +229,36 @@ TEST_F(Uninstall, KeysAlreadyGoneCountAsDeleted) {
         for (size_t index : c.missing)
             ASSERT_EQ(registry.DeleteKey(kKeys[index].root, kKeys[index].path), RegDeleteResult::Deleted);
         EXPECT_TRUE(Remove());
-        for (const Key& key : kKeys) EXPECT_FALSE(registry.HasKey(key.root, key.path)) << key.path;
+        for (size_t i = 0; i < kKeyCount; ++i) {
+            const bool kept = std::find(c.kept.begin(), c.kept.end(), i) != c.kept.end();
+            EXPECT_EQ(registry.HasKey(kKeys[i].root, kKeys[i].path), kept) << kKeys[i].path;
+        }
         EXPECT_FALSE(PayloadPresent("C:\\KOVA"));
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].caption, "Success");
+        EXPECT_EQ(quit.posted, std::vector<int>{0});
+    }
+}
+
+// A verb of the same name whose command is not the one KOVA wrote belongs to another program, or to
+// another installation of KOVA: it stays, and the uninstall goes on.
+TEST_F(Uninstall, VerbWhoseCommandIsNotKovasStays) {
+    const char* const commands[] = {
+        "\"C:\\Other\\printer.exe\" \"%1\"",
+        "\"C:\\Other\\KOVA.exe\" dir=\"%1\"",
+        "\"C:\\KOVA\\KOVA.exe\" dir=\"%1\" mode=filtered",
+    };
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        registry = FakeRegistry();
+        SetUp();
+        messages.shown.clear();
+        quit.posted.clear();
+        registry.AddString(RegRoot::ClassesRoot, kKeys[0].path, "", command);
+        EXPECT_TRUE(Remove());
+        EXPECT_EQ(registry.String(RegRoot::ClassesRoot, kKeys[0].path, ""), command);
+        EXPECT_TRUE(registry.HasKey(RegRoot::ClassesRoot, kKeys[1].path));
+        for (size_t i = 2; i < kKeyCount; ++i) EXPECT_FALSE(registry.HasKey(kKeys[i].root, kKeys[i].path)) << i;
         EXPECT_EQ(quit.posted, std::vector<int>{0});
     }
 }
