@@ -48,6 +48,7 @@ public:
         return true;
     }
     bool Query(RegKey, const char*, RegType, std::span<uint8_t>, uint32_t&) override { return false; }
+    bool IsEmpty(RegKey) override { return true; }
     bool SetBinary(RegKey, const char*, std::span<const uint8_t>) override { return true; }
     bool SetString(RegKey, const char*, const char*) override { return true; }
     bool SetDword(RegKey, const char*, uint32_t) override { return true; }

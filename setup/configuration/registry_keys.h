@@ -36,8 +36,8 @@ inline constexpr ShellEntry kShellEntries[] = {
 };
 
 // Uninstall deletes each verb whose command is the one KOVA wrote, the command key before the verb
-// key (a key with a subkey cannot be deleted); another program's verb of the same name stays. KOVA's
-// icon key is left, as it always has been.
+// key (a key with a subkey cannot be deleted), and a verb key left empty; another program's verb of
+// the same name stays. KOVA's icon key is left, as it always has been.
 struct ShellVerb {
     const char* commandKey;
     const char* verbKey;

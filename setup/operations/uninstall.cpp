@@ -40,12 +40,25 @@ bool IsKovaCommand(Registry& registry, const ShellVerb& verb, const char* direct
     return read && size == std::strlen(expected) + 1 && std::memcmp(command, expected, size) == 0;
 }
 
+// True when the verb key holds nothing: KOVA writes no value of its own there, and an uninstall
+// that ended between deleting the command and the verb leaves it so.
+bool IsEmptyVerb(Registry& registry, const ShellVerb& verb) {
+    RegKey key = 0;
+    if (!registry.Open(RegRoot::ClassesRoot, verb.verbKey, RegAccess::QueryValue, key)) return false;
+    const bool empty = registry.IsEmpty(key);
+    registry.Close(key);
+    return empty;
+}
+
 // KOVA's verbs, then the entry in the list of installed programs. The configuration goes after the
 // files: it names their directory, which a start after an interruption needs to finish the uninstall.
 bool DeleteShellKeysAndListEntry(Platform& platform, const char* directory) {
     bool deleted = true;
     for (const ShellVerb& verb : kShellVerbsToRemove) {
-        if (!deleted || !IsKovaCommand(platform.registry, verb, directory)) continue;
+        if (!deleted ||
+            !(IsKovaCommand(platform.registry, verb, directory) || IsEmptyVerb(platform.registry, verb))) {
+            continue;
+        }
         deleted = DeleteKey(platform, RegRoot::ClassesRoot, verb.commandKey) &&
                   DeleteKey(platform, RegRoot::ClassesRoot, verb.verbKey);
     }

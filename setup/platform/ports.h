@@ -44,6 +44,8 @@ public:
     // than the buffer, and in the latter case sets `sizeRead` to the value's size.
     virtual bool Query(RegKey key, const char* valueName, RegType type, std::span<uint8_t> buffer,
                        uint32_t& sizeRead) = 0;
+    // True when the key holds neither subkeys nor values.
+    virtual bool IsEmpty(RegKey key) = 0;
     virtual bool SetBinary(RegKey key, const char* valueName, std::span<const uint8_t> bytes) = 0;
     // valueName nullptr sets the key's default value.
     virtual bool SetString(RegKey key, const char* valueName, const char* text) = 0;

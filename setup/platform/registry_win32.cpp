@@ -97,6 +97,14 @@ public:
         return result == ERROR_SUCCESS;
     }
 
+    bool IsEmpty(RegKey key) override {
+        DWORD subkeys = 0;
+        DWORD values = 0;
+        return RegQueryInfoKeyA(AsKey(key), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+                                nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+               subkeys == 0 && values == 0;
+    }
+
     bool SetBinary(RegKey key, const char* valueName, std::span<const uint8_t> bytes) override {
         return RegSetValueExA(AsKey(key), valueName, 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size())) ==
                ERROR_SUCCESS;

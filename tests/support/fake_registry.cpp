@@ -130,6 +130,14 @@ bool FakeRegistry::Query(RegKey key, const char* valueName, RegType type, std::s
     return true;
 }
 
+bool FakeRegistry::IsEmpty(RegKey key) {
+    Handle* handle = Find(key);
+    log.push_back("isempty " + (handle ? handle->spelled : std::string("<invalid>")));
+    if (!handle || Fails(RegOp::IsEmpty, handle->key) || !(handle->access & RegAccess::QueryValue)) return false;
+    const auto found = keys_.find(handle->key);
+    return found != keys_.end() && found->second.values.empty() && !HasSubkeys(handle->key);
+}
+
 bool FakeRegistry::SetValue(RegKey key, const char* valueName, RegType type, std::vector<uint8_t> bytes,
                             const char* logOp) {
     Handle* handle = Find(key);

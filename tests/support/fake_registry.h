@@ -15,13 +15,14 @@
 #include "interruption.h"
 #include "platform/ports.h"
 
-enum class RegOp { Open, Create, Query, SetBinary, SetString, SetDword, DeleteValue, DeleteKey };
+enum class RegOp { Open, Create, Query, IsEmpty, SetBinary, SetString, SetDword, DeleteValue, DeleteKey };
 
 class FakeRegistry final : public Registry {
 public:
     bool Open(RegRoot root, const char* path, uint32_t access, RegKey& key) override;
     bool Create(RegRoot root, const char* path, uint32_t access, RegKey& key) override;
     bool Query(RegKey key, const char* valueName, RegType type, std::span<uint8_t> buffer, uint32_t& sizeRead) override;
+    bool IsEmpty(RegKey key) override;
     bool SetBinary(RegKey key, const char* valueName, std::span<const uint8_t> bytes) override;
     bool SetString(RegKey key, const char* valueName, const char* text) override;
     bool SetDword(RegKey key, const char* valueName, uint32_t value) override;
@@ -68,7 +69,7 @@ public:
 
     // One line per call, names as the caller spelled them:
     //   "open HKLM\Software\KOVA 0x1", "create HKCR\KOVA\DefaultIcon 0xf003f",
-    //   "query HKLM\Software\KOVA Config", "setbinary HKLM\software\kova config",
+    //   "query HKLM\Software\KOVA Config", "isempty HKCR\Drive\shell\print", "setbinary HKLM\software\kova config",
     //   "setstring HKCR\KOVA\DefaultIcon (default)", "setdword HKLM\...\SharedDLLs C:\x.dll", "deletevalue ...", "delete HKLM\software\kova\1.0", "close HKLM\Software\KOVA"
     std::vector<std::string> log;
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -213,10 +214,10 @@ TEST_F(Uninstall, KeysAlreadyGoneCountAsDeleted) {
     struct Case {
         const char* name;
         std::vector<size_t> missing;
-        std::vector<size_t> kept;  // a verb whose command is gone is no longer known as KOVA's
+        std::vector<size_t> kept;
     };
     const Case cases[] = {
-        {"first shell key removed by hand", {0}, {1}},
+        {"first command removed by hand, its verb left empty", {0}, {}},
         {"a key in the middle removed by hand", {4, 5}, {}},
         {"every shell key gone", {0, 1, 2, 3, 4, 5, 6, 7}, {}},
     };
@@ -241,23 +242,49 @@ TEST_F(Uninstall, KeysAlreadyGoneCountAsDeleted) {
 }
 
 // A verb of the same name whose command is not the one KOVA wrote belongs to another program, or to
-// another installation of KOVA: it stays, and the uninstall goes on.
-TEST_F(Uninstall, VerbWhoseCommandIsNotKovasStays) {
-    const char* const commands[] = {
-        "\"C:\\Other\\printer.exe\" \"%1\"",
-        "\"C:\\Other\\KOVA.exe\" dir=\"%1\"",
-        "\"C:\\KOVA\\KOVA.exe\" dir=\"%1\" mode=filtered",
+// another installation of KOVA; so does one without a command that holds something else. It stays,
+// and the uninstall goes on.
+TEST_F(Uninstall, VerbThatIsNotKovasStays) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeRegistry&)> verb;  // makes kKeys[1] another program's verb
+        const char* kept;                         // a key below the verb that must stay
     };
-    for (const char* command : commands) {
-        SCOPED_TRACE(command);
+    const auto command = [](const char* text) {
+        return [text](FakeRegistry& r) { r.AddString(RegRoot::ClassesRoot, kKeys[0].path, "", text); };
+    };
+    const auto withoutCommand = [](FakeRegistry& r) { r.DeleteKey(RegRoot::ClassesRoot, kKeys[0].path); };
+    const Case cases[] = {
+        {"another program's command", command("\"C:\\Other\\printer.exe\" \"%1\""), kKeys[0].path},
+        {"another folder's KOVA", command("\"C:\\Other\\KOVA.exe\" dir=\"%1\""), kKeys[0].path},
+        {"KOVA's command with more after it", command("\"C:\\KOVA\\KOVA.exe\" dir=\"%1\" mode=filtered"),
+         kKeys[0].path},
+        {"no command, a label of its own",
+         [&](FakeRegistry& r) {
+             withoutCommand(r);
+             r.AddString(RegRoot::ClassesRoot, kKeys[1].path, "", "&Print");
+         },
+         kKeys[1].path},
+        {"no command, another subkey",
+         [&](FakeRegistry& r) {
+             withoutCommand(r);
+             r.AddKey(RegRoot::ClassesRoot, "Directory\\shell\\print\\ddeexec");
+         },
+         "Directory\\shell\\print\\ddeexec"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         registry = FakeRegistry();
         SetUp();
         messages.shown.clear();
         quit.posted.clear();
-        registry.AddString(RegRoot::ClassesRoot, kKeys[0].path, "", command);
+        c.verb(registry);
+        const auto command = registry.String(RegRoot::ClassesRoot, kKeys[0].path, "");
+        const auto label = registry.String(RegRoot::ClassesRoot, kKeys[1].path, "");
         EXPECT_TRUE(Remove());
+        EXPECT_TRUE(registry.HasKey(RegRoot::ClassesRoot, c.kept));
         EXPECT_EQ(registry.String(RegRoot::ClassesRoot, kKeys[0].path, ""), command);
-        EXPECT_TRUE(registry.HasKey(RegRoot::ClassesRoot, kKeys[1].path));
+        EXPECT_EQ(registry.String(RegRoot::ClassesRoot, kKeys[1].path, ""), label);
         for (size_t i = 2; i < kKeyCount; ++i) EXPECT_FALSE(registry.HasKey(kKeys[i].root, kKeys[i].path)) << i;
         EXPECT_EQ(quit.posted, std::vector<int>{0});
     }
