@@ -34,6 +34,8 @@ struct Job {
     // wrote: a failed install takes both back.
     SharedFileCountBefore counted[kMaxArchiveEntries] = {};
     bool wroteShared[kMaxArchiveEntries] = {};
+    // Removing: the system files the installation counted, which are the ones it releases.
+    CountedSharedFiles released = {};
 };
 
 const char* Outcome(Mode mode) {
@@ -282,6 +284,22 @@ bool WritePayload(Job& job) {
     return true;
 }
 
+// Records in KOVA's key which system files this installation counted, for its uninstall.
+bool RecordCountedFiles(Job& job) {
+    CountedSharedFiles recorded;
+    char path[kMaxPath];
+    size_t index = 0;
+    for (ArchiveEntry entry; NextArchiveEntry(job.archive, entry); ++index) {
+        if (entry.destination != 0 && job.counted[index].counted && TargetPath(job, entry, path)) recorded.Add(path);
+    }
+    if (WriteCountedSharedFiles(job.platform.registry, recorded)) return true;
+    ShowInstallError(job.platform.messages,
+                     "Error: the registry key HKEY_LOCAL_MACHINE\\%s could not be written, so the shared files KOVA "
+                     "uses could not be recorded. KOVA NOT installed!",
+                     kKovaKey);
+    return false;
+}
+
 // The whole own file, image and archive, so that the copy can install again. When the program
 // runs from that copy, it is in place already (and could not be written over while it runs).
 bool WriteSetupCopy(Job& job) {
@@ -336,9 +354,11 @@ bool RemovePayload(Job& job) {
     char path[kMaxPath];
     char stayed[kMaxArchiveEntries * (kMaxPath + 1) + 1] = {};
     size_t stayedLength = 0;
+    if (job.haveSystemDirectory) ReadCountedSharedFiles(job.platform.registry, job.released);
     for (ArchiveEntry entry; NextArchiveEntry(job.archive, entry);) {
         TargetPath(job, entry, path);
         const bool shared = entry.destination != 0;
+        if (shared && !job.released.Releases(path)) continue;
         if (shared && ReleaseSharedFile(job.platform.registry, path) == SharedFileRelease::StillUsed) continue;
         if (!files.Delete(path) && files.CanOpenForReading(path)) {
             stayedLength +=
@@ -381,7 +401,8 @@ bool RunInstall(Job& job) {
     if (!Prepare(job)) return Abandon(job);
     Platform& platform = job.platform;
     MakeDirectoryChain(platform.files, job.directory);
-    if (!WritePayload(job) || !WriteSetupCopy(job) || !RegisterShellEntries(job) || !RegisterUninstallEntry(job)) {
+    if (!WritePayload(job) || !RecordCountedFiles(job) || !WriteSetupCopy(job) || !RegisterShellEntries(job) ||
+        !RegisterUninstallEntry(job)) {
         return Abandon(job);
     }
     RecordWork(platform.registry, UnfinishedWork::None);

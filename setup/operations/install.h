@@ -24,7 +24,7 @@ enum class InstallMode {
     // rewrites KOVA's entry in Windows' list of installed programs, and removes the record of the
     // refresh under way.
     Upgrade,
-    // Deletes the payload files.
+    // Deletes the payload files, and releases the system files the installation recorded as counted.
     Remove,
     // Install, over what an install that did not finish left, in its directory with its stored
     // settings: every step runs again. A failure, said in its box, leaves the configuration, the

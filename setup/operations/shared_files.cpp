@@ -1,5 +1,9 @@
 #include "operations/shared_files.h"
 
+#include <cstring>
+
+#include "configuration/registry_keys.h"
+
 namespace {
 
 constexpr uint32_t kCountAccess = RegAccess::QueryValue | RegAccess::SetValue;
@@ -58,4 +62,40 @@ void ForgetSharedFile(Registry& registry, const char* path) {
     if (!registry.Open(RegRoot::LocalMachine, kSharedDllsKey, kCountAccess, key)) return;
     registry.DeleteValue(key, path);
     registry.Close(key);
+}
+
+bool CountedSharedFiles::Add(const char* path) {
+    const size_t length = std::strlen(path) + 1;
+    if (length > sizeof paths - size) return false;
+    std::memcpy(paths + size, path, length);
+    size += static_cast<uint32_t>(length);
+    return true;
+}
+
+bool CountedSharedFiles::Releases(const char* path) const {
+    if (!recorded) return true;
+    for (uint32_t at = 0; at < size;) {
+        const auto* recordedPath = reinterpret_cast<const char*>(paths + at);
+        const size_t length = strnlen(recordedPath, size - at);
+        if (length == std::strlen(path) && std::memcmp(recordedPath, path, length) == 0) return true;
+        at += static_cast<uint32_t>(length) + 1;
+    }
+    return false;
+}
+
+void ReadCountedSharedFiles(Registry& registry, CountedSharedFiles& counted) {
+    RegKey key = 0;
+    if (!registry.Open(RegRoot::LocalMachine, kKovaKey, RegAccess::QueryValue, key)) return;
+    counted.recorded = registry.Query(key, kCountedFilesValue, RegType::Binary, counted.paths, counted.size) &&
+                       (counted.size == 0 || counted.paths[counted.size - 1] == 0);
+    if (!counted.recorded) counted.size = 0;
+    registry.Close(key);
+}
+
+bool WriteCountedSharedFiles(Registry& registry, const CountedSharedFiles& counted) {
+    RegKey key = 0;
+    if (!registry.Create(RegRoot::LocalMachine, kKovaKey, RegAccess::SetValue, key)) return false;
+    const bool written = registry.SetBinary(key, kCountedFilesValue, std::span(counted.paths, counted.size));
+    registry.Close(key);
+    return written;
 }

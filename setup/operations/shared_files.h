@@ -3,6 +3,7 @@
 // them: under HKLM "Software\Microsoft\Windows\CurrentVersion\SharedDLLs", one DWORD value per
 // file, named by the file's full path, counting the installations that use it. A 32-bit program on
 // 64-bit Windows keeps them in its own (32-bit) registry view, named by the files' real SysWOW64 path.
+#include "archive/archive.h"
 #include "platform/ports.h"
 
 inline constexpr char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
@@ -29,3 +30,24 @@ enum class SharedFileRelease {
 SharedFileRelease ReleaseSharedFile(Registry& registry, const char* path);
 // Removes the count of a file that is gone.
 void ForgetSharedFile(Registry& registry, const char* path);
+
+// Which system files an installation counted itself a user of, kept in KOVA's key as the binary value
+// "SharedFiles": their paths, each ended by a zero byte. The uninstall releases only those: a newer
+// setup's refresh may carry a system file that the installation never counted, and another program's
+// count of it must stay. An installation from before this record has none, and its uninstall
+// releases every system file of the archive, as it always did.
+inline constexpr char kCountedFilesValue[] = "SharedFiles";
+
+struct CountedSharedFiles {
+    bool recorded = false;
+    uint8_t paths[kMaxArchiveEntries * kMaxPath] = {};
+    uint32_t size = 0;
+
+    bool Add(const char* path);
+    // True when the installation counted `path`, or kept no record.
+    bool Releases(const char* path) const;
+};
+
+// Reads the record of KOVA's key; without one (or with a damaged one), `recorded` stays false.
+void ReadCountedSharedFiles(Registry& registry, CountedSharedFiles& counted);
+bool WriteCountedSharedFiles(Registry& registry, const CountedSharedFiles& counted);

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "fake_desktop.h"
 #include "fake_platform.h"
 #include "operations/installed_paths.h"
 #include "operations/shared_files.h"
+#include "operations/uninstall.h"
 #include "operations/uninstall_entry.h"
 #include "setup_image.h"
 
@@ -371,6 +373,64 @@ TEST_F(InstallTest, SystemDirectoryFilesAreReferenceCounted) {
         EXPECT_FALSE(Run(Mode::Install));
         EXPECT_EQ(files.HasFile(systemFile), c.fileThere);
         EXPECT_EQ(count(), c.countBefore);
+    }
+}
+
+// A newer setup's refresh may carry a system file the installation never counted: the uninstall
+// releases only the files the installation recorded as counted, so another program's count and file
+// stay. An installation from before the record releases every system file of the archive.
+TEST_F(InstallTest, UninstallReleasesOnlyTheSystemFilesTheInstallationCounted) {
+    const std::string systemFile = files.systemDirectory + "\\kovahelp.dll";
+    const PayloadFile shared{"kovahelp.dll", Text("new shared library"), 1};
+    const auto count = [&] { return registry.Dword(RegRoot::LocalMachine, kSharedDllsKey, systemFile); };
+    struct Case {
+        const char* what;
+        bool installedWithIt;      // the installing setup carried the system file too
+        bool fileThere;            // put there by another program
+        std::optional<uint32_t> otherCount;
+        bool recordRemoved;        // an installation from before the record
+        bool keptAfterUninstall;
+        std::optional<uint32_t> countAfterUninstall;
+    };
+    const Case cases[] = {
+        {"another program's file counted once", false, true, 1, false, true, 1},
+        {"another program's file without a count", false, true, std::nullopt, false, true, std::nullopt},
+        {"written by the refresh, never counted", false, false, std::nullopt, false, true, std::nullopt},
+        {"our own count", true, false, std::nullopt, false, false, std::nullopt},
+        {"our own count beside another program's", true, true, 1, false, true, 1},
+        {"our own count, installed before the record", true, false, std::nullopt, true, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        registry = FakeRegistry();
+        files = FakeFileSystem();
+        registry.AddBinary(RegRoot::LocalMachine, "Software\\KOVA", "config", Bytes(1644, 0));
+        if (c.fileThere) files.AddFile(systemFile, "another program's library");
+        if (c.otherCount) registry.AddDword(RegRoot::LocalMachine, kSharedDllsKey, systemFile, *c.otherCount);
+        payload = {{"KOVA.exe", Text("kova program")}};
+        if (c.installedWithIt) payload.push_back(shared);
+        Pack();
+        ASSERT_TRUE(Run(Mode::Install));
+
+        payload = {{"KOVA.exe", Text("kova program")}, shared};
+        Pack();
+        ASSERT_TRUE(Run(Mode::Upgrade));
+        if (c.recordRemoved) {
+            RegKey key = 0;
+            ASSERT_TRUE(registry.Open(RegRoot::LocalMachine, "Software\\KOVA", RegAccess::SetValue, key));
+            ASSERT_TRUE(registry.DeleteValue(key, kCountedFilesValue));
+            registry.Close(key);
+        }
+
+        SetupDialog record{};
+        std::strcpy(record.installationDirectory, kDir);
+        FakeLauncher launcher;
+        FakeQuit quit;
+        messages.answers = {kAnswerNo};
+        ASSERT_TRUE(RemoveInstallation(platform, launcher, quit, record));
+        EXPECT_EQ(files.HasFile(systemFile), c.keptAfterUninstall);
+        EXPECT_EQ(count(), c.countAfterUninstall);
+        EXPECT_FALSE(files.HasFile(std::string(kDir) + "\\KOVA.exe"));
     }
 }
 
