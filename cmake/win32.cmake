@@ -100,6 +100,11 @@ foreach(planted comctl32.dll winspool.drv comdlg32.dll cryptbase.dll cryptsp.dll
     target_link_options(${target} PRIVATE -static -s)
 endforeach()
 
+# Asks the setup's own-file check about the probe's own file and copies of it.
+add_executable(own-file-probe ${CMAKE_SOURCE_DIR}/tests/e2e/own_file_probe.cpp ${CMAKE_SOURCE_DIR}/setup/platform/files_win32.cpp)
+target_include_directories(own-file-probe PRIVATE ${CMAKE_SOURCE_DIR}/setup)
+target_link_options(own-file-probe PRIVATE -static -s)
+
 add_executable(planted-program WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/planted_program.cpp)
 target_link_options(planted-program PRIVATE -static -s)
 

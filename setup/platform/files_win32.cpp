@@ -14,47 +14,6 @@ constexpr DWORD kOwnPathCapacity = 1024;
 // started from.
 HANDLE ownFile = INVALID_HANDLE_VALUE;
 
-// True when `size` bytes of `file` from `offset` equal `memory`, leaving out the `skipSize` bytes
-// from file offset `skipFrom`.
-bool FileHoldsBytes(HANDLE file, DWORD offset, const uint8_t* memory, DWORD size, DWORD skipFrom, DWORD skipSize) {
-    uint8_t chunk[4096];
-    for (DWORD done = 0; done < size;) {
-        const DWORD want = size - done < sizeof chunk ? size - done : sizeof chunk;
-        OVERLAPPED at = {};
-        at.Offset = offset + done;
-        DWORD got = 0;
-        if (!ReadFile(file, chunk, want, &got, &at) || got != want) return false;
-        for (DWORD i = 0; i < want; ++i) {
-            const DWORD position = offset + done + i;
-            const bool skipped = position >= skipFrom && position - skipFrom < skipSize;
-            if (!skipped && chunk[i] != memory[done + i]) return false;
-        }
-        done += want;
-    }
-    return true;
-}
-
-// True when `file` is the program file this process was started from: its headers (but the image
-// base, which the loader sets when it relocates the image) and its resource section hold the bytes
-// of the loaded image. Relocation changes no byte of either.
-bool MatchesLoadedImage(HANDLE file) {
-    const auto* image = reinterpret_cast<const uint8_t*>(GetModuleHandleA(nullptr));
-    const auto* nt =
-        reinterpret_cast<const IMAGE_NT_HEADERS*>(image + reinterpret_cast<const IMAGE_DOS_HEADER*>(image)->e_lfanew);
-    const IMAGE_OPTIONAL_HEADER& optional = nt->OptionalHeader;
-    const auto imageBaseAt = static_cast<DWORD>(reinterpret_cast<const uint8_t*>(&optional.ImageBase) - image);
-    if (!FileHoldsBytes(file, 0, image, optional.SizeOfHeaders, imageBaseAt, sizeof optional.ImageBase)) return false;
-    const DWORD resources = optional.DataDirectory[IMAGE_DIRECTORY_ENTRY_RESOURCE].VirtualAddress;
-    const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
-    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
-        if (section->VirtualAddress != resources) continue;
-        const DWORD size =
-            section->SizeOfRawData < section->Misc.VirtualSize ? section->SizeOfRawData : section->Misc.VirtualSize;
-        return FileHoldsBytes(file, section->PointerToRawData, image + section->VirtualAddress, size, 0, 0);
-    }
-    return false;
-}
-
 bool SameFile(HANDLE first, HANDLE second) {
     BY_HANDLE_FILE_INFORMATION a;
     BY_HANDLE_FILE_INFORMATION b;
@@ -189,6 +148,22 @@ public:
 
 }  // namespace
 
+// The system compares a view of `file` with the loaded image. A copy of the file, however alike
+// (the same image with another archive, or another byte of code), is another file and is refused.
+bool IsFileOfLoadedImage(HANDLE file) {
+    using MappedFilesCompare = LONG(NTAPI*)(PVOID, PVOID);
+    const FARPROC entry = GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtAreMappedFilesTheSame");
+    const auto sameFiles = reinterpret_cast<MappedFilesCompare>(reinterpret_cast<void*>(entry));
+    const HANDLE mapping = sameFiles ? CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr) : nullptr;
+    if (mapping == nullptr) return false;
+    void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 1);
+    CloseHandle(mapping);
+    if (view == nullptr) return false;
+    const bool same = sameFiles(GetModuleHandleA(nullptr), view) == 0;
+    UnmapViewOfFile(view);
+    return same;
+}
+
 void KeepOwnFile() {
     // Found by its wide-character path: a folder named outside the ANSI code page (a download
     // folder in another script) has no ANSI spelling that would find it.
@@ -199,7 +174,7 @@ void KeepOwnFile() {
     const HANDLE file =
         CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
-    if (MatchesLoadedImage(file)) {
+    if (IsFileOfLoadedImage(file)) {
         ownFile = file;
     } else {
         CloseHandle(file);

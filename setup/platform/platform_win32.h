@@ -14,6 +14,9 @@ HINSTANCE ModuleInstance();
 // and the setup then reports its own file as unreadable.
 void KeepOwnFile();
 
+// True when `file` is the very file this process's image was mapped from.
+bool IsFileOfLoadedImage(HANDLE file);
+
 // Message boxes that belong to `owner`, or to no window while it is nullptr. A box that belongs to a
 // window disables the window while it is up, so that nothing in it changes under the box, and hands
 // the activation back to it, with the focus it had, when the box closes.

@@ -24,3 +24,15 @@ scenario_journey_setup_replaced_after_start_installs_what_was_started() {
     check "KOVA.hlp is the one of the setup that was started" cmp -s "$ROOT/payload/KOVA.hlp" "$DEFAULT_DIR_UNIX/KOVA.hlp"
     check "the kept Setup.exe is the one that was started" cmp -s "$JOURNEY_SETUP" "$DEFAULT_DIR_UNIX/Setup.exe"
 }
+
+# Between the start of the setup and the moment it keeps its own file open, another program could put
+# a copy at its path: the setup's check keeps only the very file its image was mapped from, never a
+# copy with the same bytes, the same image with another archive, or one byte of code changed.
+scenario_own_file_check_keeps_only_the_file_the_image_was_mapped_from() {
+    local out
+    out=$(cd "$DRIVE_C" && wine "$E2E_BUILD/own-file-probe.exe" 2>/dev/null | tr -d '\r')
+    check_equal "the own-file check's verdicts" "own: kept
+copy: refused
+archive: refused
+code: refused" "$out"
+}
