@@ -108,6 +108,15 @@ bool CheckDirectory(Job& job) {
                          Outcome(job.mode));
         return false;
     }
+    // A folder that leads elsewhere would take the files written and deleted here, with the rights
+    // of the setup, into whatever folder it names.
+    if (job.platform.files.IsReparsePoint(job.directory)) {
+        ShowInstallError(job.platform.messages,
+                         "Error: the installation directory \"%.259s\" is a junction or a symbolic link to another "
+                         "folder. Please choose a directory that is not a link. KOVA NOT %s!",
+                         job.directory, Outcome(job.mode));
+        return false;
+    }
     return true;
 }
 

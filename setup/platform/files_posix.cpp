@@ -125,6 +125,11 @@ RenameNewResult PosixFileSystem::RenameNew(const char* from, const char* to) {
 
 bool PosixFileSystem::MakeDirectory(const char* path) { return ::mkdir(path, 0777) == 0; }
 
+bool PosixFileSystem::IsReparsePoint(const char* path) {
+    struct stat info {};
+    return ::lstat(path, &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 bool PosixFileSystem::CanOpenForReading(const char* path) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;

@@ -1,6 +1,8 @@
 // FileSystem over the Win32 file API.
 #include <windows.h>
 
+#include <sddl.h>
+
 #include "platform/platform_win32.h"
 
 namespace {
@@ -23,6 +25,10 @@ bool SameFile(HANDLE first, HANDLE second) {
 }
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Protected from inheritance: full control for SYSTEM and the Administrators, read and execute
+// (FILE_GENERIC_READ | FILE_GENERIC_EXECUTE) for the Users, on the folder and all it will hold.
+constexpr char kInstallationFolderAccess[] = "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
 
 // One ReadFile or WriteFile moves at most 1 GiB; a larger buffer is taken in turns.
 DWORD TransferSize(size_t size) { return size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size); }
@@ -75,10 +81,17 @@ public:
         return Read(file, buffer);
     }
 
+    // Opens a link itself rather than what it leads to, refuses it, and truncates a plain file.
     bool CreateTruncated(const char* path, FileHandle& file) override {
-        const HANDLE handle =
-            CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE handle = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (handle == INVALID_HANDLE_VALUE) return false;
+        BY_HANDLE_FILE_INFORMATION information;
+        if (!GetFileInformationByHandle(handle, &information) ||
+            (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !SetEndOfFile(handle)) {
+            CloseHandle(handle);
+            return false;
+        }
         file = reinterpret_cast<FileHandle>(handle);
         return true;
     }
@@ -110,7 +123,24 @@ public:
         return GetLastError() == ERROR_ALREADY_EXISTS ? RenameNewResult::AlreadyThere : RenameNewResult::Failed;
     }
 
-    bool MakeDirectory(const char* path) override { return CreateDirectoryA(path, nullptr) != 0; }
+    // Inherited access from a parent that lets every user change what it holds (a folder made under
+    // C:\, say) would let any user replace KOVA.exe, which every user runs, or the kept setup, which
+    // runs elevated: the folder's access is protected from inheritance and set here.
+    bool MakeDirectory(const char* path) override {
+        SECURITY_ATTRIBUTES attributes = {sizeof attributes, nullptr, FALSE};
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(kInstallationFolderAccess, SDDL_REVISION_1,
+                                                                  &attributes.lpSecurityDescriptor, nullptr)) {
+            return false;
+        }
+        const bool made = CreateDirectoryA(path, &attributes) != 0;
+        LocalFree(attributes.lpSecurityDescriptor);
+        return made;
+    }
+
+    bool IsReparsePoint(const char* path) override {
+        const DWORD attributes = GetFileAttributesA(path);
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    }
 
     bool CanOpenForReading(const char* path) override {
         const HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

@@ -77,7 +77,8 @@ public:
     virtual long long Read(FileHandle file, std::span<uint8_t> buffer) = 0;
     // The same from `offset`; the position Read goes on from is then unspecified.
     virtual long long ReadAt(FileHandle file, uint64_t offset, std::span<uint8_t> buffer) = 0;
-    // Creates the file, or truncates an existing one, for writing.
+    // Creates the file, or truncates an existing one, for writing; fails on a file that is a reparse
+    // point (a symbolic link), which is never followed.
     virtual bool CreateTruncated(const char* path, FileHandle& file) = 0;
     virtual bool Write(FileHandle file, std::span<const uint8_t> bytes) = 0;
     // Copies up to `size` bytes from one open file, at `fromOffset` (or kCurrentPosition, which
@@ -98,7 +99,11 @@ public:
     // The same only where nothing of the name `to` exists, in one step: a file that is there,
     // readable or not, or that appears meanwhile, is left as it is (AlreadyThere).
     virtual RenameNewResult RenameNew(const char* from, const char* to) = 0;
+    // Makes a folder whose access is its own rather than its parent's: the system and the
+    // administrators may change it, users may only read it and run what it holds.
     virtual bool MakeDirectory(const char* path) = 0;
+    // True when `path` names a reparse point: a junction or a symbolic link, which leads elsewhere.
+    virtual bool IsReparsePoint(const char* path) = 0;
     // True when the file exists and can be opened read-only.
     virtual bool CanOpenForReading(const char* path) = 0;
     // The folder the Windows system-directory files of this program are in (the redirected one

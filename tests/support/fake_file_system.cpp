@@ -102,7 +102,7 @@ bool FakeFileSystem::CreateTruncated(const char* path, FileHandle& file) {
     const std::string key = Key(path);
     log.push_back("create " + key);
     if (Fails(FileOp::Create, key) || !directories_.count(Parent(key)) || directories_.count(key)) return false;
-    if (IsOwnExecutable(path)) return false;
+    if (IsOwnExecutable(path) || reparsePoints_.count(key)) return false;
     files_[key].clear();
     file = nextHandle_++;
     handles_[file] = {key, true, 0};
@@ -167,7 +167,19 @@ bool FakeFileSystem::Move(const std::string& source, const std::string& target) 
     std::vector<uint8_t> bytes = std::move(it->second);
     files_.erase(it);
     files_[target] = std::move(bytes);
+    reparsePoints_.erase(target);
     return true;
+}
+
+bool FakeFileSystem::IsReparsePoint(const char* path) { return reparsePoints_.count(Key(path)) != 0; }
+
+void FakeFileSystem::AddReparsePoint(const std::string& path, bool folder) {
+    if (folder) {
+        AddDirectory(path);
+    } else {
+        AddFile(path, std::string("link"));
+    }
+    reparsePoints_.insert(Key(path));
 }
 
 bool FakeFileSystem::MakeDirectory(const char* path) {

@@ -43,6 +43,7 @@ public:
     bool Rename(const char* from, const char* to) override;
     RenameNewResult RenameNew(const char* from, const char* to) override;
     bool MakeDirectory(const char* path) override;
+    bool IsReparsePoint(const char* path) override;
     bool CanOpenForReading(const char* path) override;
     bool SystemDirectory(char (&path)[kMaxPath]) override;
     bool WindowsDirectory(char (&path)[kMaxPath]) override;
@@ -52,6 +53,8 @@ public:
     void AddFile(const std::string& path, std::vector<uint8_t> bytes);
     void AddFile(const std::string& path, const std::string& text);
     void AddDirectory(const std::string& path);
+    // A folder or file that is a junction or symbolic link: it cannot be written through.
+    void AddReparsePoint(const std::string& path, bool folder);
     bool HasFile(const std::string& path) const;
     bool HasDirectory(const std::string& path) const;
     std::vector<uint8_t> Contents(const std::string& path) const;
@@ -96,6 +99,7 @@ private:
     bool Move(const std::string& source, const std::string& target);
 
     std::map<std::string, std::vector<uint8_t>> files_;
+    std::set<std::string> reparsePoints_;
     std::set<std::string> directories_;
     std::map<FileHandle, OpenFile> handles_;
     FileHandle nextHandle_ = 100;

@@ -434,6 +434,27 @@ TEST_F(InstallTest, UninstallReleasesOnlyTheSystemFilesTheInstallationCounted) {
     }
 }
 
+// A junction or symbolic link would take what the setup writes and deletes, with its rights, into
+// another folder: an installation folder that is one is refused in every mode before anything is
+// written or deleted.
+TEST_F(InstallTest, ReparsePointsAreNeverFollowed) {
+    for (Mode mode : {Mode::Install, Mode::Upgrade, Mode::Remove}) {
+        SCOPED_TRACE(ModeName(mode));
+        files = FakeFileSystem();
+        files.AddDirectory("C:\\Program Files");
+        files.AddReparsePoint(kDir, true);
+        files.AddFile(std::string(kDir) + "\\KOVA.exe", "elsewhere");
+        messages.shown.clear();
+        EXPECT_FALSE(Run(mode));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, "Error: the installation directory \"C:\\Program Files\\KOVA\" is a junction "
+                                          "or a symbolic link to another folder. Please choose a directory that is not a "
+                                          "link. KOVA NOT " + Outcome(mode) + "!");
+        EXPECT_TRUE(files.log.empty());
+        EXPECT_EQ(files.Contents(std::string(kDir) + "\\KOVA.exe"), Text("elsewhere"));
+    }
+}
+
 // A system file that is there but that the setup cannot open for reading is another program's file
 // all the same: it is not written over, and it counts as there before.
 TEST_F(InstallTest, SystemFileThatCannotBeReadIsLeftAsItIs) {

@@ -215,6 +215,20 @@ scenario_uninstall_removes_verbs_key_and_payload() {
     wait_setup
 }
 
+# Another program's Print verb in the machine's classes stays through the uninstall.
+scenario_uninstall_leaves_another_programs_print_verb() {
+    first_install
+    local other='"C:\Other\printer.exe" "%1"'
+    wine reg add 'HKLM\Software\Classes\Drive\shell\Print\Command' /ve /d "$other" /f /reg:64 >/dev/null 2>&1
+    start_setup "$SETUP"
+    driver wait-window "$DIALOG_TITLE" 30
+    click $IDC_UNINSTALL
+    answer_box "Success" $IDNO >/dev/null
+    wait_setup 30
+    check_equal "another program's Print verb stays" "$other" "$(reg_value 'HKCR\Drive\shell\Print\Command' '')"
+    check "KOVA's Print verb of folders is removed" reg_key_absent 'HKCR\Directory\shell\Print'
+}
+
 # The chooser opens at the directory itself: Install at once keeps it, and so does Cancel after
 # another folder was opened. Its file-name and file-type fields are hidden.
 scenario_change_opens_the_folder_chooser_at_the_directory() {
