@@ -12,6 +12,7 @@
 //   e2e-driver answer CAPTION BUTTON [SECONDS]  print the box's text, then press BUTTON (1 OK, 6 Yes, 7 No)
 //   e2e-driver box-text CAPTION [SECONDS]       print the text of a message box once it is shown
 //   e2e-driver rect TITLE ID                    "left top right bottom" of control ID on the screen
+//   e2e-driver access PATH                      the access list of the file or folder PATH, as SDDL text
 //   e2e-driver hold PATH SECONDS                keep the file PATH open, shared with no one, for SECONDS;
 //                                               prints "held" once it is open
 //   e2e-driver windows -                        the titles of the visible top-level windows, one a line
@@ -44,6 +45,7 @@
 //                                               it ends a process of its own.
 #include <windows.h>
 #include <commctrl.h>
+#include <sddl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -250,6 +252,20 @@ int RunCommand(int argc, char** argv) {
     }
     if (!std::strcmp(command, "windows")) {
         EnumWindows(PrintVisibleTitle, 0);
+        return 0;
+    }
+    if (!std::strcmp(command, "access")) {
+        alignas(SECURITY_DESCRIPTOR) char descriptor[4096];
+        DWORD needed = 0;
+        char* text = nullptr;
+        if (!GetFileSecurityA(title, DACL_SECURITY_INFORMATION, descriptor, sizeof descriptor, &needed) ||
+            !ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1,
+                                                                  DACL_SECURITY_INFORMATION, &text, nullptr)) {
+            std::fprintf(stderr, "e2e-driver: no access list for %s (error %lu)\n", title, GetLastError());
+            return 1;
+        }
+        std::printf("%s\n", text);
+        LocalFree(text);
         return 0;
     }
     if (!std::strcmp(command, "hold")) {

@@ -78,6 +78,12 @@ scenario_first_install_stores_what_the_user_chose() {
     done
     check "payload KOVA.hlp is the carried one" cmp -s "$ROOT/payload/KOVA.hlp" "$dir/KOVA.hlp"
     check "Setup.exe copied whole" cmp -s "$SETUP" "$dir/Setup.exe"
+    # The installation folder gets an access list of its own: full control for the system and the
+    # administrators, read and execute for the users. Wine keeps access as the Unix mode of the folder
+    # and reads it back as full control for the system and its one user, with no entry for everyone;
+    # a folder made without a list of its own inherits read access for everyone (WD) there.
+    check_equal "the installation folder's access" "D:(A;OICI;FA;;;SY)(A;OICI;FA;;;S-1-5-21-0-0-0-1000)" \
+        "$(driver access "$INSTALL_DIR")"
 
     local command filtered icon
     command=$(reg_value 'HKCR\Directory\shell\Print\Command' "")
