@@ -102,19 +102,36 @@ bool BuildShellValue(char (&out)[kMaxPath], const char* directory, ShellValue va
     return BuildCommandString(out, directory, value == ShellValue::FilteredCommand);
 }
 
+// Finds the directory itself, or the first folder above it, that is a junction or a symbolic link,
+// and names it in `link`. A directory too long to hold is left to the length check.
+bool FindLinkOnTheWay(FileSystem& files, const char* directory, char (&link)[kMaxPath]) {
+    for (size_t i = 0; i < kMaxPath; ++i) {
+        const bool end = directory[i] == '\0';
+        // Each folder ends at a backslash; a drive name ("C:") and the start of a network path are none.
+        if (end || (i > 0 && directory[i] == '\\' && directory[i - 1] != '\\' && directory[i - 1] != ':')) {
+            std::memcpy(link, directory, i);
+            link[i] = '\0';
+            if (files.IsReparsePoint(link)) return true;
+        }
+        if (end) return false;
+    }
+    return false;
+}
+
 bool CheckDirectory(Job& job) {
     if (job.directory[0] == '\0') {
         ShowInstallError(job.platform.messages, "Error: no installation directory was given. KOVA NOT %s!",
                          Outcome(job.mode));
         return false;
     }
-    // A folder that leads elsewhere would take the files written and deleted here, with the rights
-    // of the setup, into whatever folder it names.
-    if (job.platform.files.IsReparsePoint(job.directory)) {
+    // A folder that leads elsewhere, the directory or one above it, would take the files written and
+    // deleted here, with the rights of the setup, into whatever folder it names.
+    char link[kMaxPath];
+    if (FindLinkOnTheWay(job.platform.files, job.directory, link)) {
         ShowInstallError(job.platform.messages,
-                         "Error: the installation directory \"%.259s\" is a junction or a symbolic link to another "
-                         "folder. Please choose a directory that is not a link. KOVA NOT %s!",
-                         job.directory, Outcome(job.mode));
+                         "Error: the folder \"%.259s\" is a junction or a symbolic link to another folder. Please "
+                         "choose an installation directory that is neither a link nor inside one. KOVA NOT %s!",
+                         link, Outcome(job.mode));
         return false;
     }
     return true;

@@ -435,23 +435,27 @@ TEST_F(InstallTest, UninstallReleasesOnlyTheSystemFilesTheInstallationCounted) {
 }
 
 // A junction or symbolic link would take what the setup writes and deletes, with its rights, into
-// another folder: an installation folder that is one is refused in every mode before anything is
-// written or deleted.
+// another folder: an installation folder that is one, or that is inside one, is refused in every
+// mode before anything is written or deleted, and the message names the link.
 TEST_F(InstallTest, ReparsePointsAreNeverFollowed) {
-    for (Mode mode : {Mode::Install, Mode::Upgrade, Mode::Remove}) {
-        SCOPED_TRACE(ModeName(mode));
-        files = FakeFileSystem();
-        files.AddDirectory("C:\\Program Files");
-        files.AddReparsePoint(kDir, true);
-        files.AddFile(std::string(kDir) + "\\KOVA.exe", "elsewhere");
-        messages.shown.clear();
-        EXPECT_FALSE(Run(mode));
-        ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0].text, "Error: the installation directory \"C:\\Program Files\\KOVA\" is a junction "
-                                          "or a symbolic link to another folder. Please choose a directory that is not a "
-                                          "link. KOVA NOT " + Outcome(mode) + "!");
-        EXPECT_TRUE(files.log.empty());
-        EXPECT_EQ(files.Contents(std::string(kDir) + "\\KOVA.exe"), Text("elsewhere"));
+    const char* const links[] = {"C:\\Program Files\\KOVA", "C:\\Program Files"};
+    for (const char* link : links) {
+        for (Mode mode : {Mode::Install, Mode::Upgrade, Mode::Remove}) {
+            SCOPED_TRACE(std::string(link) + " " + ModeName(mode));
+            files = FakeFileSystem();
+            files.AddDirectory(kDir);
+            files.AddReparsePoint(link, true);
+            files.AddFile(std::string(kDir) + "\\KOVA.exe", "elsewhere");
+            messages.shown.clear();
+            EXPECT_FALSE(Run(mode));
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(messages.shown[0].text, "Error: the folder \"" + std::string(link) +
+                                                  "\" is a junction or a symbolic link to another folder. Please "
+                                                  "choose an installation directory that is neither a link nor inside "
+                                                  "one. KOVA NOT " + Outcome(mode) + "!");
+            EXPECT_TRUE(files.log.empty());
+            EXPECT_EQ(files.Contents(std::string(kDir) + "\\KOVA.exe"), Text("elsewhere"));
+        }
     }
 }
 
