@@ -292,7 +292,11 @@ void GatherSettings(Controls& controls, SetupDialog& record) {
     record.pickPrinterEveryTime = controls.IsChecked(IDC_PICK_PRINTER_EVERY_TIME);
 }
 
-bool FontSizeAccepted(Controls& controls) { return FontSizeInRange(GatherFontSize(controls)); }
+// With "Pick font every time" the size is not used to print, so it is stored as it reads: an
+// upgraded configuration holds 0, which must not block an Update of settings the user never touched.
+bool FontSizeAccepted(Controls& controls) {
+    return !controls.IsChecked(IDC_USE_THIS_FONT) || FontSizeInRange(GatherFontSize(controls));
+}
 
 void ReportFontSizeProblem(Controls& controls, Messages& messages) {
     char size[kStringCapacity] = {};

@@ -32,8 +32,9 @@ void SetPrinterFontChoices(Controls& controls, const SetupDialog& record);
 inline constexpr int32_t kSmallestFontSize = 1;
 inline constexpr int32_t kLargestFontSize = 1638;
 
-// Checked before anything is gathered: the leading number of the font size field (as the gathering
-// reads it, so "  42abc" is 42) must be a whole number of points the font dialog offers.
+// Checked before anything is gathered, when "Use this font" is chosen: the leading number of the font
+// size field (as the gathering reads it, so "  42abc" is 42) must be a whole number of points the
+// font dialog offers. Otherwise any text is accepted and stored as its leading number, or 0.
 bool FontSizeAccepted(Controls& controls);
 // Tells the user that the font size field holds no such number.
 void ReportFontSizeProblem(Controls& controls, Messages& messages);

@@ -420,10 +420,10 @@ TEST_F(DefaultsPage, FontSizeIsTheLeadingNumberOfItsText) {
     }
 }
 
-TEST_F(DefaultsPage, FontSizeIsAcceptedAsAWholeNumberFrom1To1638) {
+TEST_F(DefaultsPage, FontSizeIsCheckedOnlyForUseThisFont) {
     struct Case {
         const char* text;
-        bool accepted;
+        bool accepted;  // with "Use this font"; with "Pick font every time" every text is accepted
     };
     const Case cases[] = {{"12", true},     {"  42abc", true}, {"+13pt", true}, {"1", true},
                           {"1638", true},   {"12.5", true},    {"", false},     {"   ", false},
@@ -432,8 +432,22 @@ TEST_F(DefaultsPage, FontSizeIsAcceptedAsAWholeNumberFrom1To1638) {
     Start();
     for (const Case& c : cases) {
         controls.SetText(IDC_FONT_SIZE, c.text);
-        EXPECT_EQ(FontSizeAccepted(controls), c.accepted) << "[" << c.text << "]";
+        controls.Click(IDC_USE_THIS_FONT);
+        EXPECT_EQ(FontSizeAccepted(controls), c.accepted) << "[" << c.text << "] use this font";
+        controls.Click(IDC_PICK_FONT_EVERY_TIME);
+        EXPECT_TRUE(FontSizeAccepted(controls)) << "[" << c.text << "] pick font every time";
     }
+}
+
+// An upgrade carries font size 0 from a cleared or older record: Update must not be refused for it,
+// and the size is stored as it was.
+TEST_F(DefaultsPage, AStoredFontSizeOf0IsKeptWhenTheFontIsPickedEveryTime) {
+    StartInstalled([](SetupDialog& stored) {
+        stored.fontSize = 0;
+        stored.pickFontEveryTime = 1;
+    });
+    EXPECT_TRUE(FontSizeAccepted(controls));
+    EXPECT_EQ(Gathered().fontSize, 0);
 }
 
 TEST_F(DefaultsPage, AFontSizeThatIsRefusedIsQuotedInItsMessage) {

@@ -152,11 +152,13 @@ scenario_bad_directory_and_font_size_keep_the_dialog() {
     click_control "$DIALOG_TITLE" $IDC_SORT_FILES
 
     local size_message='is not a whole number from 1 to 1638. Please enter the size in points, such as 12.'
+    # The size is checked with "Use this font" only: "Pick font every time" does not use it.
     local text
     for text in abc -5 99999 0 ''; do
         turn_to 2
         click_control "$DIALOG_TITLE" $IDC_CATEGORY_PRINTER_FONT
         retype $IDC_FONT_SIZE "$text"
+        click_control "$DIALOG_TITLE" $IDC_USE_THIS_FONT
         click_control "$DIALOG_TITLE" $IDC_CATEGORY_SORTING  # Install must come back to Printer/Font by itself
         local expected="The font size \"$text\" $size_message"
         [ -z "$text" ] && expected='Please enter a font size: a whole number of points from 1 to 1638, such as 12.'
@@ -320,6 +322,7 @@ scenario_journey_tab_labels_answer_every_click_after_a_box() {
             click_tab 0
             click_control "$DIALOG_TITLE" $IDC_INSTALL
             driver wait-window "$caption" 10 >/dev/null || { fail "[$round $kind] no \"$caption\" box"; continue; }
+                click_control "$DIALOG_TITLE" $IDC_USE_THIS_FONT  # the size is checked for "Use this font"
             click_control "$caption" $IDOK
             driver wait-gone "$caption" 10 >/dev/null
             for page in 1 2 3 0 2; do
