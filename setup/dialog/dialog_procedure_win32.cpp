@@ -230,7 +230,7 @@ bool InputsAccepted(HWND dialog, DialogState& state) {
         GatherInstallationDirectory(controls, Win32Volumes(), state.record, state.installed);
     if (checked.problem == DirectoryProblem::None) return true;
     ShowDirectoryField(dialog);
-    ReportDirectoryProblem(state.messages, checked);
+    ReportDirectoryProblem(state.platform, checked);
     return false;
 }
 

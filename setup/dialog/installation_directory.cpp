@@ -47,6 +47,21 @@ bool FindRoot(const char* text, char (&root)[kMaxPath]) {
     return true;
 }
 
+// The length of the first path on the way to the directory (the directory included) that names a
+// file, after its root; 0 when there is none.
+size_t FileOnTheWay(const char* directory, size_t rootLength, Volumes& volumes) {
+    char path[kMaxPath];
+    const size_t length = std::strlen(directory);
+    for (size_t end = rootLength; end <= length; ++end) {
+        if (end < length && directory[end] != '\\') continue;
+        if (end == 0 || directory[end - 1] == '\\') continue;
+        std::memcpy(path, directory, end);
+        path[end] = '\0';
+        if (volumes.IsFile(path)) return end;
+    }
+    return 0;
+}
+
 }  // namespace
 
 CheckedDirectory CheckInstallationDirectory(const char* text, Volumes& volumes) {
@@ -79,6 +94,8 @@ CheckedDirectory CheckInstallationDirectory(const char* text, Volumes& volumes) 
         checked.problem = DirectoryProblem::NotFullPath;
     } else if (!volumes.RootExists(checked.root)) {
         checked.problem = DirectoryProblem::RootMissing;
+    } else if ((checked.fileLength = FileOnTheWay(checked.directory, std::strlen(checked.root), volumes)) != 0) {
+        checked.problem = DirectoryProblem::FileInTheWay;
     }
     return checked;
 }
@@ -127,7 +144,8 @@ void ChooserStartFolder(const char* text, FolderExists exists, char (&folder)[kM
     folder[0] = '\0';
 }
 
-void ReportDirectoryProblem(Messages& messages, const CheckedDirectory& checked) {
+void ReportDirectoryProblem(Platform& platform, const CheckedDirectory& checked) {
+    Messages& messages = platform.messages;
     const char* directory = checked.directory;
     switch (checked.problem) {
         case DirectoryProblem::None:
@@ -163,6 +181,13 @@ void ReportDirectoryProblem(Messages& messages, const CheckedDirectory& checked)
                         "such as \\\\server\\share\\KOVA.",
                         directory);
             break;
+        case DirectoryProblem::FileInTheWay: {
+            char file[kMaxPath];
+            std::memcpy(file, directory, checked.fileLength);
+            file[checked.fileLength] = '\0';
+            ShowStringMessage(platform, IDS_FILE_IN_THE_WAY, kDirectoryProblemCaption, kWarningBox, directory, file);
+            break;
+        }
         case DirectoryProblem::RootMissing: {
             // The root without its closing backslash: "D:" or "\\server\share".
             char name[kMaxPath];

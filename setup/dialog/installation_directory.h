@@ -10,7 +10,7 @@
 #include "platform/ports.h"
 #include "platform/volumes.h"
 
-enum class DirectoryProblem { None, Empty, TooLong, ForbiddenCharacter, NotFullPath, RootMissing };
+enum class DirectoryProblem { None, Empty, TooLong, ForbiddenCharacter, NotFullPath, RootMissing, FileInTheWay };
 
 // The two paths are empty until the check fills them; they are not zeroed as a whole, which would
 // cost the image a 520-byte template of zeros.
@@ -22,11 +22,12 @@ struct CheckedDirectory {
     size_t length = 0;      // of the directory, also when it is too long for the buffer
     char forbidden = '\0';  // the first character Windows does not allow in a path
     char root[kMaxPath];    // "C:\" or "\\server\share\"
+    size_t fileLength = 0;  // FileInTheWay: the directory's first fileLength characters name a file
 };
 
 // A full path (a drive letter, a colon and a backslash, or \\server\share) without characters that
 // Windows forbids in a path, short enough for every path and command string KOVA builds from it,
-// on a drive or share that exists.
+// on a drive or share that exists, where neither the directory nor a folder on its way is a file.
 CheckedDirectory CheckInstallationDirectory(const char* text, Volumes& volumes);
 
 // Edit 1030 at start-up: the stored directory of an installation, otherwise the Programs folder
@@ -47,6 +48,6 @@ using FolderExists = bool (*)(const char* path);
 void ChooserStartFolder(const char* text, FolderExists exists, char (&folder)[kMaxPath]);
 
 // Tells the user what is wrong with the directory and how to put it right.
-void ReportDirectoryProblem(Messages& messages, const CheckedDirectory& checked);
+void ReportDirectoryProblem(Platform& platform, const CheckedDirectory& checked);
 
 inline constexpr char kDirectoryProblemCaption[] = "Installation Directory";

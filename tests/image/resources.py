@@ -199,6 +199,7 @@ ADDED_STRINGS = {
     47: "removal",
 }
 
+    51: "The installation directory \"%s\" cannot be made: \"%s\" is a file. Please choose another one.",
 # Texts of which only the opening sentences are fixed; the rest is free wording (credits: all of it).
 STRING_OPENINGS = {
     20: ("KOVA has been successfully installed and SETUP will now exit.",

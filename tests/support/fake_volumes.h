@@ -1,5 +1,5 @@
 #pragma once
-// Drives and shares by their roots, with every root asked about recorded.
+// Drives and shares by their roots, with every root asked about recorded, and a few files on them.
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +12,8 @@ public:
         asked.push_back(root);
         return roots.count(root) != 0;
     }
+    bool IsFile(const char* path) override { return files.count(path) != 0; }
     std::set<std::string> roots = {"C:\\", "d:\\", "\\\\fileserver\\tools\\"};
+    std::set<std::string> files = {"C:\\report.txt", "d:\\Tools\\notes"};
     std::vector<std::string> asked;
 };

@@ -10,6 +10,7 @@
 #include "fake_controls.h"
 #include "fake_desktop.h"
 #include "fake_messages.h"
+#include "fake_platform.h"
 #include "fake_volumes.h"
 #include "operations/installed_paths.h"
 #include "resources/resource_ids.h"
@@ -89,20 +90,30 @@ TEST(InstallationDirectory, EveryProblemIsNamedInItsMessage) {
         {"\\\\nowhere\\share\\KOVA", DirectoryProblem::RootMissing,
          "The network share \\\\nowhere\\share of the installation directory \"\\\\nowhere\\share\\KOVA\" cannot be "
          "reached. Please check its name, or choose a directory on a drive of this computer."},
+        // An existing file as the directory, or on its way, would make the install fail after the settings
+        // were stored; it is refused with the dialog open.
+        {"C:\\report.txt", DirectoryProblem::FileInTheWay,
+         "The installation directory \"C:\\report.txt\" cannot be made: \"C:\\report.txt\" is a file. Please "
+         "choose another one."},
+        {"C:\\report.txt\\KOVA\\", DirectoryProblem::FileInTheWay,
+         "The installation directory \"C:\\report.txt\\KOVA\" cannot be made: \"C:\\report.txt\" is a file. "
+         "Please choose another one."},
+        {"d:\\Tools\\notes\\KOVA", DirectoryProblem::FileInTheWay, nullptr},
     };
     for (const Case& c : cases) {
         FakeVolumes volumes;
-        FakeMessages messages;
+        FakePlatform fake;
+        const FakeMessages& messages = fake.messages;
         const CheckedDirectory checked = CheckInstallationDirectory(c.text.c_str(), volumes);
         EXPECT_EQ(checked.problem, c.problem) << c.text;
-        ReportDirectoryProblem(messages, checked);
+        ReportDirectoryProblem(fake.platform, checked);
         ASSERT_EQ(messages.shown.size(), 1u) << c.text;
         if (c.message != nullptr) {
             EXPECT_EQ(messages.shown[0].text, c.message);
         }
         EXPECT_EQ(messages.shown[0].caption, "Installation Directory");
         EXPECT_EQ(messages.shown[0].style, kStyle);
-        if (c.problem != DirectoryProblem::RootMissing) {
+        if (c.problem != DirectoryProblem::RootMissing && c.problem != DirectoryProblem::FileInTheWay) {
             EXPECT_TRUE(volumes.asked.empty()) << c.text;
         }
     }

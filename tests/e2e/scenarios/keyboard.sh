@@ -145,20 +145,21 @@ refused_at_install() {  # refused_at_install WHAT CAPTION TEXT PAGE FIELD
 }
 
 scenario_bad_directory_and_font_size_keep_the_dialog() {
+    echo "a report" >"$DRIVE_C/report.txt"
     start_setup "$KEYBOARD_SETUP"
     driver wait-window "$DIALOG_TITLE" 30 || { fail "dialog did not appear"; return; }
     turn_to 2
     click_control "$DIALOG_TITLE" $IDC_CATEGORY_SORTING
     click_control "$DIALOG_TITLE" $IDC_SORT_FILES
 
-    local size_message='is not a whole number from 1 to 1638. Please enter the size in points, such as 12.'
     # The size is checked with "Use this font" only: "Pick font every time" does not use it.
+    local size_message='is not a whole number from 1 to 1638. Please enter the size in points, such as 12.'
     local text
     for text in abc -5 99999 0 ''; do
         turn_to 2
         click_control "$DIALOG_TITLE" $IDC_CATEGORY_PRINTER_FONT
-        retype $IDC_FONT_SIZE "$text"
         click_control "$DIALOG_TITLE" $IDC_USE_THIS_FONT
+        retype $IDC_FONT_SIZE "$text"
         click_control "$DIALOG_TITLE" $IDC_CATEGORY_SORTING  # Install must come back to Printer/Font by itself
         local expected="The font size \"$text\" $size_message"
         [ -z "$text" ] && expected='Please enter a font size: a whole number of points from 1 to 1638, such as 12.'
@@ -187,6 +188,10 @@ scenario_bad_directory_and_font_size_keep_the_dialog() {
         'The drive Q: of the installation directory "Q:\KOVA" does not exist. Please choose a directory on a drive of this computer.'
         '\\nosuchserver\share\KOVA'
         'The network share \\nosuchserver\share of the installation directory "\\nosuchserver\share\KOVA" cannot be reached. Please check its name, or choose a directory on a drive of this computer.'
+        'C:\report.txt'
+        'The installation directory "C:\report.txt" cannot be made: "C:\report.txt" is a file. Please choose another one.'
+        'C:\report.txt\KOVA'
+        'The installation directory "C:\report.txt\KOVA" cannot be made: "C:\report.txt" is a file. Please choose another one.'
     )
     local i
     for ((i = 0; i < ${#cases[@]}; i += 2)); do
@@ -317,12 +322,12 @@ scenario_journey_tab_labels_answer_every_click_after_a_box() {
                 retype $IDC_INSTALLATION_DIRECTORY 'C:\KOVA'
                 click_tab 2
                 click_control "$DIALOG_TITLE" $IDC_CATEGORY_PRINTER_FONT
+                click_control "$DIALOG_TITLE" $IDC_USE_THIS_FONT  # the size is checked for "Use this font"
                 retype $IDC_FONT_SIZE 'abc'
             fi
             click_tab 0
             click_control "$DIALOG_TITLE" $IDC_INSTALL
             driver wait-window "$caption" 10 >/dev/null || { fail "[$round $kind] no \"$caption\" box"; continue; }
-                click_control "$DIALOG_TITLE" $IDC_USE_THIS_FONT  # the size is checked for "Use this font"
             click_control "$caption" $IDOK
             driver wait-gone "$caption" 10 >/dev/null
             for page in 1 2 3 0 2; do
