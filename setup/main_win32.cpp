@@ -27,7 +27,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int) {
     if (!StartCommonControls()) return 1;
     Platform& platform = Win32Platform();
     if (commandTail != nullptr && commandTail[0] != '\0' && IsBuildCommand(commandTail)) RunBuildMode(platform);
-    if (FinishUnfinishedWork(platform, Win32Launcher(), Win32QuitRequest())) return 0;
+    if (FinishUnfinishedWork(platform, Win32Launcher(), Win32QuitRequest(), Win32ShellFolders())) return 0;
     CheckForUpgrade(platform);
     RunSetupDialog(instance);
     return 0;

@@ -182,6 +182,13 @@ bool RestoreStoredConfiguration(Platform& platform, const StoredBefore& before) 
     return restored && config;
 }
 
+// The refresh has shown why it failed. The dialog follows, so that KOVA can still be uninstalled
+// when its files cannot be refreshed (a share or drive gone, a protected folder); the next start
+// tries the refresh again.
+void ReportUpgradeNotCompleted(Platform& platform) {
+    ShowStringMessage(platform, IDS_UPGRADE_NOT_COMPLETED, kInstallerCaption, kWarningBox);
+}
+
 void ReportFailedRestore(Platform& platform, const char* oldVersion) {
     ShowInstallError(platform.messages,
                      "Error: the settings of the installed KOVA (%s) could not be put back in the registry "
@@ -192,17 +199,19 @@ void ReportFailedRestore(Platform& platform, const char* oldVersion) {
 
 }  // namespace
 
-bool StoreSettingsAndInstall(Platform& platform, const SetupDialog& record, bool installed) {
-    if (!SaveConfiguration(platform, record, installed)) {
-        if (!installed) platform.registry.DeleteKey(RegRoot::LocalMachine, kKovaKey);
+bool StoreSettingsAndInstall(Platform& platform, const SetupDialog& record, Installation installation) {
+    if (installation == Installation::Unreadable) return false;
+    const bool keyExists = KeyExists(installation);
+    if (!SaveConfiguration(platform, record, keyExists)) {
+        if (!keyExists) platform.registry.DeleteKey(RegRoot::LocalMachine, kKovaKey);
         ShowInstallError(
             platform.messages,
             "Error: the settings could not be saved in the registry (HKEY_LOCAL_MACHINE\\Software\\KOVA, value "
             "\"Config\"). Setup needs the right to change this key. KOVA NOT %s!",
-            installed ? "updated" : "installed");
+            ChoosesDirectory(installation) ? "installed" : "updated");
         return false;
     }
-    if (!installed) InstallFiles(platform, record.installationDirectory, InstallMode::Install);
+    if (ChoosesDirectory(installation)) InstallFiles(platform, record.installationDirectory, InstallMode::Install);
     return true;
 }
 
@@ -246,24 +255,29 @@ void CheckForUpgrade(Platform& platform) {
     std::memcpy(record.version, currentVersion, kVersionLength);
     if (!StoreUpgradedRecord(platform, record)) return;
     // A cleared configuration names no directory; refreshing "" would write into the root of the
-    // current drive, so the upgrade is reported without a refresh.
+    // current drive.
     if (record.installationDirectory[0] == '\0') {
         RecordWork(platform.registry, UnfinishedWork::None);
-    } else if (!InstallFiles(platform, record.installationDirectory, InstallMode::Upgrade)) {
+        ShowStringMessage(platform, IDS_SETTINGS_RESET, "Settings Reset", kWarningBox, currentVersion);
+        return;
+    }
+    if (!InstallFiles(platform, record.installationDirectory, InstallMode::Upgrade)) {
         if (!RestoreStoredConfiguration(platform, before)) ReportFailedRestore(platform, oldVersion);
-        platform.process.EndProgram(-1);
+        ReportUpgradeNotCompleted(platform);
         return;
     }
     ShowStringMessage(platform, IDS_UPGRADED, "Upgraded", MessageStyle::Ok | MessageStyle::IconWarning, oldVersion,
                       currentVersion);
 }
 
-bool FinishUnfinishedWork(Platform& platform, ProgramLauncher& launcher, QuitRequest& quit) {
+bool FinishUnfinishedWork(Platform& platform, ProgramLauncher& launcher, QuitRequest& quit,
+                          ShellFolders& shellFolders) {
     const UnfinishedWork work = FindUnfinishedWork(platform.registry);
     if (work == UnfinishedWork::None) return false;
     SetupDialog record;
     std::memset(&record, 0, sizeof record);
-    LoadConfiguration(platform, record);
+    // Settings this setup cannot read are a newer setup's, and so is the work recorded with them.
+    if (LoadConfiguration(platform, record) == StoredSettings::NotLoaded) return false;
     char currentVersion[kTextCapacity] = {};
     platform.strings.Load(IDS_VERSION, currentVersion, sizeof currentVersion);
     // A newer setup's work is left to it: this setup's files would take KOVA back to an older version.
@@ -289,13 +303,10 @@ bool FinishUnfinishedWork(Platform& platform, ProgramLauncher& launcher, QuitReq
         case UnfinishedWork::Install:
             return InstallFiles(platform, directory, InstallMode::Complete);
         case UnfinishedWork::Refresh:
-            if (!InstallFiles(platform, directory, InstallMode::Upgrade)) {
-                platform.process.EndProgram(-1);
-                return true;
-            }
+            if (!InstallFiles(platform, directory, InstallMode::Upgrade)) ReportUpgradeNotCompleted(platform);
             return false;
         case UnfinishedWork::Uninstall:
-            return RemoveInstallation(platform, launcher, quit, record);
+            return RemoveInstallation(platform, launcher, quit, shellFolders, record);
         case UnfinishedWork::None:
             break;
     }

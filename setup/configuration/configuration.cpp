@@ -118,16 +118,23 @@ StoredLayout ConvertStoredConfiguration(std::span<const uint8_t> stored, SetupDi
     return layout;
 }
 
-bool LoadConfiguration(Platform& platform, SetupDialog& record) {
+StoredSettings LoadConfiguration(Platform& platform, SetupDialog& record) {
     RegKey key = 0;
-    if (!platform.registry.Open(RegRoot::LocalMachine, kKovaKey, RegAccess::QueryValue, key)) return false;
+    if (!platform.registry.Open(RegRoot::LocalMachine, kKovaKey, RegAccess::QueryValue, key)) {
+        return StoredSettings::None;
+    }
     uint8_t buffer[kSetupDialogSize];
     uint32_t size = 0;
-    if (platform.registry.Query(key, "Config", RegType::Binary, buffer, size) && size == sizeof buffer) {
-        ConvertStoredConfiguration(buffer, record);
-    }
+    const bool read = platform.registry.Query(key, "Config", RegType::Binary, buffer, size);
     platform.registry.Close(key);
-    return true;
+    // A value larger than the buffer is not read, and its size is set.
+    if (!read && size == 0) return StoredSettings::NoValue;
+    SetupDialog stored;
+    if (!read || ConvertStoredConfiguration(std::span(buffer, size), stored) == StoredLayout::Unknown) {
+        return StoredSettings::NotLoaded;
+    }
+    record = stored;
+    return StoredSettings::Loaded;
 }
 
 bool SaveConfiguration(Platform& platform, const SetupDialog& record, bool installed) {

@@ -8,9 +8,17 @@
 #include "configuration/setup_dialog_record.h"
 #include "platform/ports.h"
 
-// Reads the stored record into `record` when the key exists; a value that is missing or not a
-// whole record leaves `record` as it is. Returns true (installed) when the key exists.
-bool LoadConfiguration(Platform& platform, SetupDialog& record);
+// What LoadConfiguration found under KOVA's key.
+enum class StoredSettings {
+    None,       // no key: KOVA is not installed
+    Loaded,     // a record of this setup's layout or an older one, now in the record
+    NoValue,    // the key holds no "Config"
+    NotLoaded,  // a value that this setup cannot read, such as a newer KOVA's
+};
+
+// Reads the stored record into `record` when the key exists, converting the layouts of older
+// setups; a value that is missing or of any other size leaves `record` as it is.
+StoredSettings LoadConfiguration(Platform& platform, SetupDialog& record);
 
 // Stores the record as "Config": opens the key when `installed`, creates it otherwise and records
 // the install under way (configuration/unfinished_work.h) before it. Returns false when nothing

@@ -14,6 +14,7 @@
 #include "dialog/defaults_page.h"
 #include "dialog/folder_chooser_win32.h"
 #include "dialog/installation_directory.h"
+#include "dialog/installation_state.h"
 #include "dialog/page_groups.h"
 #include "dialog/requirements.h"
 #include "operations/install.h"
@@ -46,7 +47,7 @@ constexpr int kTabLabelStrings[kTabPageCount] = {IDS_TAB_WELCOME, IDS_TAB_REQUIR
 
 struct DialogState {
     SetupDialog record;
-    bool installed;
+    Installation installation;
     ScrollingBanner banner;
     // Reports survive from paint to paint for the dialog's lifetime, so a malformed text raises one box.
     ReportedTexts reportedTexts;
@@ -140,15 +141,6 @@ void StartBanner(HWND dialog, ScrollingBanner& banner) {
     SetTimer(dialog, kBannerTimer, kBannerPeriod, nullptr);
 }
 
-void ShowExistingInstallation(HWND dialog, SetupDialog& record) {
-    record.currentTab = 1;
-    record.currentTextPage = 1;
-    SetDlgItemTextA(dialog, IDC_INSTALL, "Update");
-    ShowWindow(GetDlgItem(dialog, IDC_UNINSTALL), SW_SHOW);
-    EnableWindow(GetDlgItem(dialog, IDC_INSTALLATION_DIRECTORY), FALSE);
-    EnableWindow(GetDlgItem(dialog, IDC_CHANGE_DIRECTORY), FALSE);
-}
-
 // The tab strip keeps a copy of each label.
 void InsertTabs(HWND dialog, Strings& strings) {
     const HWND tabs = TabStrip(dialog);
@@ -179,17 +171,21 @@ BOOL OnInitDialog(HWND dialog, DialogState& state) {
     FillDefaultsLists(controls, platform.strings);
     SetCaption(dialog, platform.strings);
     StartBanner(dialog, state.banner);
-    state.installed = LoadConfiguration(platform, record);
-    const bool installed = state.installed;
-    if (installed) ShowExistingInstallation(dialog, record);
+    const StoredSettings stored = LoadConfiguration(platform, record);
+    if (stored == StoredSettings::Loaded) {
+        record.currentTab = 1;
+        record.currentTextPage = 1;
+    }
+    state.installation = FindInstallation(stored, record);
     SetDefaultsFromRecord(controls, platform.strings, record);
     CheckRegistryPrivilege(platform.registry, record);
     InsertTabs(dialog, platform.strings);
     CheckPrinters(Win32Printers(), controls, record);
     Win32FontFaces fonts(dialog);
-    SetPrinterFontAndSize(controls, fonts, record, installed);
-    SetInstallationDirectory(controls, Win32ProgramsFolder(), record, installed);
-    EnableInstallWhenRequirementsMet(controls, record);
+    // Settings reset by an upgrade name no printer, font or size: the new installation's choices stand in.
+    SetPrinterFontAndSize(controls, fonts, record, state.installation == Installation::Installed);
+    SetInstallationDirectory(controls, Win32ProgramsFolder(), record, KeepsDirectory(state.installation));
+    OfferCommands(controls, state.installation, record);
     SetPrinterFontChoices(controls, record);
     StartPageKeys(dialog, state);
     return TRUE;
@@ -227,7 +223,7 @@ bool InputsAccepted(HWND dialog, DialogState& state) {
         return false;
     }
     const CheckedDirectory checked =
-        GatherInstallationDirectory(controls, Win32Volumes(), state.record, state.installed);
+        GatherInstallationDirectory(controls, Win32Volumes(), state.record, KeepsDirectory(state.installation));
     if (checked.problem == DirectoryProblem::None) return true;
     ShowDirectoryField(dialog);
     ReportDirectoryProblem(state.platform, checked);
@@ -236,13 +232,12 @@ bool InputsAccepted(HWND dialog, DialogState& state) {
 
 void InstallOrUpdate(HWND dialog, DialogState& state) {
     SetupDialog& record = state.record;
-    const bool installed = state.installed;
     if (!InputsAccepted(dialog, state)) return;
     Platform& platform = state.platform;
     Win32Controls controls(dialog);
     GatherSettings(controls, record);
     // Settings that could not be stored leave the dialog open: the user has been told and may cancel.
-    if (StoreSettingsAndInstall(platform, record, installed)) EndSetupDialog(dialog, state);
+    if (StoreSettingsAndInstall(platform, record, state.installation)) EndSetupDialog(dialog, state);
 }
 
 BOOL OnCommand(HWND dialog, DialogState& state, int controlId, int notification) {
@@ -256,7 +251,7 @@ BOOL OnCommand(HWND dialog, DialogState& state, int controlId, int notification)
             InstallOrUpdate(dialog, state);
             return TRUE;
         case IDC_UNINSTALL:
-            RemoveInstallation(platform, Win32Launcher(), Win32QuitRequest(), record);
+            RemoveInstallation(platform, Win32Launcher(), Win32QuitRequest(), Win32ShellFolders(), record);
             return TRUE;
         case IDC_CHANGE_DIRECTORY:
             ChooseInstallationDirectory(dialog);
@@ -374,12 +369,13 @@ BOOL OnDrawItem(HWND dialog, DialogState& state, const DRAWITEMSTRUCT& draw) {
         Platform& platform = state.platform;
         const auto page = static_cast<int32_t>(draw.itemID);
         if (page == record.currentTab) {
-            PaintPageText(draw, record, state.installed, state.reportedTexts, platform.strings, platform.messages);
+            PaintPageText(draw, record, KeepsDirectory(state.installation), state.reportedTexts, platform.strings,
+                          platform.messages);
         } else {
             record.currentTab = page;
             record.currentTextPage = 1;
-            SetUpPageSpinner(dialog, PaintPageText(draw, record, state.installed, state.reportedTexts, platform.strings,
-                                                   platform.messages));
+            SetUpPageSpinner(dialog, PaintPageText(draw, record, KeepsDirectory(state.installation),
+                                                   state.reportedTexts, platform.strings, platform.messages));
         }
     }
     return TRUE;

@@ -37,7 +37,3 @@ void CheckPrinters(Printers& printers, Controls& controls, SetupDialog& record) 
 }
 
 bool RequirementsMet(const SetupDialog& record) { return record.printerCount > 0 && record.registryPrivilege != 0; }
-
-void EnableInstallWhenRequirementsMet(Controls& controls, const SetupDialog& record) {
-    controls.Enable(IDC_INSTALL, RequirementsMet(record));
-}

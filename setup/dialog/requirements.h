@@ -15,6 +15,3 @@ void CheckRegistryPrivilege(Registry& registry, SetupDialog& record);
 void CheckPrinters(Printers& printers, Controls& controls, SetupDialog& record);
 
 bool RequirementsMet(const SetupDialog& record);
-
-// Enables Install (button 1) exactly when both requirements are met.
-void EnableInstallWhenRequirementsMet(Controls& controls, const SetupDialog& record);

@@ -84,22 +84,81 @@ void OpenInExplorer(Platform& platform, ProgramLauncher& launcher, const char* d
     launcher.Start(command);
 }
 
+bool SameTextIgnoringCase(const char* a, const char* b, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+// The folder's length without a closing backslash, except the one of a drive root.
+size_t FolderLength(const char* folder) {
+    size_t length = std::strlen(folder);
+    while (length > 3 && folder[length - 1] == '\\') --length;
+    return length;
+}
+
+class ShellFolderMatch final : public NameSink {
+public:
+    explicit ShellFolderMatch(const char* directory) : directory_(directory), length_(FolderLength(directory)) {}
+    void Add(const char* folder) override {
+        matched_ = matched_ || (FolderLength(folder) == length_ && SameTextIgnoringCase(folder, directory_, length_));
+    }
+    bool Matched() const { return matched_; }
+
+private:
+    const char* directory_;
+    size_t length_;
+    bool matched_ = false;
+};
+
+// A folder of the shell's own holds other programs' files: the user is told which file is left to
+// delete, and not offered the folder itself.
+void ReportFilesLeftInShellFolder(Platform& platform, const char* directory) {
+    const char* separator = directory[std::strlen(directory) - 1] == '\\' ? "" : "\\";
+    ShowStringMessage(platform, IDS_UNINSTALLED_FROM_SHELL_FOLDER, kUninstallSuccessCaption,
+                      MessageStyle::Ok | MessageStyle::IconInformation, directory, separator);
+}
+
+void ReportWhatIsLeft(Platform& platform, ProgramLauncher& launcher, ShellFolders& shellFolders,
+                      const char* directory) {
+    if (IsShellFolder(directory, shellFolders)) {
+        ReportFilesLeftInShellFolder(platform, directory);
+    } else if (UserWantsExplorer(platform, directory)) {
+        OpenInExplorer(platform, launcher, directory);
+    }
+}
+
 }  // namespace
 
-bool RemoveInstallation(Platform& platform, ProgramLauncher& launcher, QuitRequest& quit, const SetupDialog& record) {
+bool IsShellFolder(const char* directory, ShellFolders& shellFolders) {
+    if (FolderLength(directory) <= 3 && directory[0] != '\0' && directory[1] == ':') return true;
+    ShellFolderMatch match(directory);
+    shellFolders.Enumerate(match);
+    return match.Matched();
+}
+
+bool RemoveInstallation(Platform& platform, ProgramLauncher& launcher, QuitRequest& quit, ShellFolders& shellFolders,
+                        const SetupDialog& record) {
     const std::string_view stored = RecordText(record.installationDirectory);
     char directory[kMaxPath] = {};
     std::memcpy(directory, stored.data(), stored.size());
     if (!RecordWork(platform.registry, UnfinishedWork::Uninstall) || !DeleteShellKeysAndListEntry(platform, directory)) {
         return ReportRegistryFailure(platform);
     }
-    const RemovalOutcome removal = RemoveInstalledFiles(platform, directory);
+    const bool named = directory[0] != '\0';
+    const RemovalOutcome removal = named ? RemoveInstalledFiles(platform, directory) : RemovalOutcome::Removed;
     // The configuration, with the record of the uninstall under way, is the last thing to go.
     if (!DeleteKey(platform, RegRoot::LocalMachine, kKovaKey)) return ReportRegistryFailure(platform);
-    // Files that could not be deleted have been named; the success box would contradict that. After a
-    // payload that could not be read, the box and Explorer let the user delete the files by hand.
-    if (removal != RemovalOutcome::FilesLeft && UserWantsExplorer(platform, directory)) {
-        OpenInExplorer(platform, launcher, directory);
+    if (!named) {
+        // Settings that name no directory (reset by an upgrade) leave no files that this setup knows of.
+        ShowStringMessage(platform, IDS_UNINSTALLED_WITHOUT_DIRECTORY, kUninstallSuccessCaption,
+                          MessageStyle::Ok | MessageStyle::IconInformation);
+    } else if (removal != RemovalOutcome::FilesLeft) {
+        // Files that could not be deleted have been named; the closing box would contradict that.
+        // After a payload that could not be read, it lets the user delete the files by hand.
+        ReportWhatIsLeft(platform, launcher, shellFolders, directory);
     }
     quit.Post(0);
     return true;

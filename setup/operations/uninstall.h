@@ -3,7 +3,8 @@
 // verbs and the list entry in a fixed order, then the payload files, then the stored configuration
 // with the record; tells the user what is left to delete by hand, offers to open the installation
 // directory in Explorer (not after a file removal that failed, whose message has named what is
-// left), and ends the program.
+// left, and never for a folder of the shell's own, such as the Programs folder, which holds other
+// programs' files too), and ends the program.
 #include "configuration/setup_dialog_record.h"
 #include "platform/desktop.h"
 #include "platform/ports.h"
@@ -14,4 +15,9 @@ inline constexpr char kUninstallSuccessCaption[] = "Success";
 // Returns true when KOVA was removed and the program's end requested; false when a registry key
 // could not be deleted (the user has been told, the dialog goes on). A key that is already gone
 // counts as deleted, so an uninstall stopped halfway can be finished by pressing Uninstall again.
-bool RemoveInstallation(Platform& platform, ProgramLauncher& launcher, QuitRequest& quit, const SetupDialog& record);
+bool RemoveInstallation(Platform& platform, ProgramLauncher& launcher, QuitRequest& quit, ShellFolders& shellFolders,
+                        const SetupDialog& record);
+
+// A drive's root, or one of the shell's own folders (compared without regard to letter case or a
+// closing backslash): a folder that must not be offered for deleting.
+bool IsShellFolder(const char* directory, ShellFolders& shellFolders);

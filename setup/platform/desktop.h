@@ -60,3 +60,15 @@ public:
 protected:
     ~ProgramsFolder() = default;
 };
+
+class ShellFolders {
+public:
+    // Adds the path of each folder of the shell's own that holds other programs' or the user's files:
+    // the Programs folders, Start menus and desktops (the user's and all users'), the profile and
+    // its documents and application data, the program-files folders, and the Windows and system
+    // folders. A folder the shell cannot name is left out.
+    virtual void Enumerate(NameSink& folders) = 0;
+
+protected:
+    ~ShellFolders() = default;
+};

@@ -44,19 +44,38 @@ public:
     void Post(int exitCode) override { PostQuitMessage(exitCode); }
 };
 
+// The shell is reached at run time, after the search is restricted: several of its exports are
+// forwarded to libraries that are no KnownDLLs, which a static import would have loaded by the
+// unrestricted search before the first instruction. False, with `path` empty, when the shell or the
+// folder is missing.
+bool SpecialFolderPath(int folder, char (&path)[kMaxPath]) {
+    using Function = decltype(&SHGetSpecialFolderPathA);
+    static const auto function = SystemLibraryFunction<Function>("shell32.dll", "SHGetSpecialFolderPathA");
+    path[0] = '\0';
+    if (function != nullptr && function(nullptr, path, folder, FALSE)) return true;
+    path[0] = '\0';
+    return false;
+}
+
 class ShellProgramsFolder final : public ProgramsFolder {
 public:
-    bool Path(char (&path)[kMaxPath]) override {
-        path[0] = '\0';
-        // The shell is reached at run time, after the search is restricted: several of its exports
-        // are forwarded to libraries that are no KnownDLLs, which a static import would have loaded
-        // by the unrestricted search before the first instruction.
-        using SpecialFolderPath = decltype(&SHGetSpecialFolderPathA);
-        static const auto specialFolderPath =
-            SystemLibraryFunction<SpecialFolderPath>("shell32.dll", "SHGetSpecialFolderPathA");
-        if (specialFolderPath != nullptr && specialFolderPath(nullptr, path, CSIDL_COMMON_PROGRAMS, FALSE)) return true;
-        path[0] = '\0';
-        return false;
+    bool Path(char (&path)[kMaxPath]) override { return SpecialFolderPath(CSIDL_COMMON_PROGRAMS, path); }
+};
+
+// CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS, CSIDL_STARTMENU, CSIDL_COMMON_STARTMENU,
+// CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_PROFILE, CSIDL_PERSONAL,
+// CSIDL_COMMON_DOCUMENTS, CSIDL_APPDATA, CSIDL_LOCAL_APPDATA, CSIDL_COMMON_APPDATA,
+// CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86, CSIDL_WINDOWS, CSIDL_SYSTEM, CSIDL_SYSTEMX86.
+constexpr unsigned char kShellFolderIds[] = {0x02, 0x17, 0x0b, 0x16, 0x10, 0x19, 0x28, 0x05, 0x2e,
+                                             0x1a, 0x1c, 0x23, 0x26, 0x2a, 0x24, 0x25, 0x29};
+
+class SpecialShellFolders final : public ShellFolders {
+public:
+    void Enumerate(NameSink& folders) override {
+        for (const unsigned char id : kShellFolderIds) {
+            char path[kMaxPath];
+            if (SpecialFolderPath(id, path)) folders.Add(path);
+        }
     }
 };
 
@@ -96,4 +115,9 @@ QuitRequest& Win32QuitRequest() {
 ProgramsFolder& Win32ProgramsFolder() {
     static ShellProgramsFolder folder;
     return folder;
+}
+
+ShellFolders& Win32ShellFolders() {
+    static SpecialShellFolders folders;
+    return folders;
 }

@@ -23,3 +23,4 @@ Printers& Win32Printers();
 ProgramLauncher& Win32Launcher();
 QuitRequest& Win32QuitRequest();
 ProgramsFolder& Win32ProgramsFolder();
+ShellFolders& Win32ShellFolders();

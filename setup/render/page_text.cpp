@@ -82,7 +82,11 @@ bool ComposePageText(Strings& strings, const PageTextInputs& inputs, std::span<c
             strings.Load(IDS_DEFAULTS_TEXT, text.data(), capacity);
             return true;
         case 3:  // Installation
-            if (inputs.installed) {
+            if (inputs.installed && inputs.installationDirectory.empty()) {
+                // Only settings this setup cannot read, such as a newer KOVA's, leave an installation
+                // without a directory here.
+                strings.Load(IDS_UNREADABLE_SETTINGS_TEXT, text.data(), capacity);
+            } else if (inputs.installed) {
                 ComposeInstalledTo(strings, inputs, text);
             } else {
                 strings.Load(IDS_INSTALLATION_TEXT, text.data(), capacity);

@@ -192,14 +192,24 @@ STRINGS = {
 }
 
 # Texts the setup adds after the table above: what it says when it completes work that an earlier
-# run did not finish.
+# run did not finish (45 to 47), and when it keeps settings it cannot read, cannot finish an upgrade,
+# finds settings reset, finds a file in the directory's way, or leaves a folder of the shell's own
+# or no directory at uninstall (48 to 53).
 ADDED_STRINGS = {
     45: "The last %s of KOVA on this computer did not finish. SETUP will now complete it.",
     46: "installation",
     47: "removal",
+    48: "{reset}This SETUP cannot read KOVA's stored settings and offers no Update, which would write over them.",
+    49: ("The upgrade was not completed; SETUP tries again at its "
+         "next start. Its dialog follows, where KOVA can be uninstalled."),
+    50: ("KOVA's settings were reset to those of version %s; no files were "
+         "refreshed. Choose a directory on the Installation page and press Install."),
+    51: "The installation directory \"%s\" cannot be made: \"%s\" is a file. Please choose another one.",
+    52: ("KOVA has been uninstalled. Please delete %s%sSetup.exe "
+         "by hand; keep its folder: it holds other programs' files."),
+    53: "KOVA has been uninstalled. No files were deleted: its settings named no directory.",
 }
 
-    51: "The installation directory \"%s\" cannot be made: \"%s\" is a file. Please choose another one.",
 # Texts of which only the opening sentences are fixed; the rest is free wording (credits: all of it).
 STRING_OPENINGS = {
     20: ("KOVA has been successfully installed and SETUP will now exit.",

@@ -59,3 +59,13 @@ public:
     std::string folder = "C:\\Documents and Settings\\user\\Start Menu\\Programs";
     bool available = true;
 };
+
+class FakeShellFolders final : public ShellFolders {
+public:
+    void Enumerate(NameSink& sink) override {
+        for (const std::string& folder : folders) sink.Add(folder.c_str());
+    }
+    std::vector<std::string> folders = {"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs",
+                                        "C:\\users\\Public\\Desktop", "C:\\users\\kim", "C:\\WINDOWS",
+                                        "C:\\WINDOWS\\system32"};
+};

@@ -141,29 +141,40 @@ TEST(Conversion, CurrentLayoutIsKeptAndOtherSizesClear) {
 TEST_F(ConfigurationTest, LoadReadsTheWholeRecordWithQueryAccess) {
     registry.AddBinary(HKLM, "SOFTWARE\\kova", "CONFIG", Stored("1.0e"));
     SetupDialog record = Zero();
-    EXPECT_TRUE(LoadConfiguration(platform, record));
+    EXPECT_EQ(LoadConfiguration(platform, record), StoredSettings::Loaded);
     EXPECT_EQ(Image(record), Stored("1.0e"));
     EXPECT_EQ(registry.log,
               (std::vector<std::string>{"open HKLM\\Software\\KOVA 0x1", "query HKLM\\Software\\KOVA Config",
                                         "close HKLM\\Software\\KOVA"}));
 }
 
-// A missing value, or one that is not a whole record whatever its size, leaves the defaults.
-TEST_F(ConfigurationTest, LoadKeepsTheRecordUnlessAWholeRecordIsStored) {
-    for (size_t size : {size_t{0}, size_t{1}, size_t{1584}, size_t{1643}, size_t{1645}, size_t{100000}}) {
+// A value of a size no setup wrote (a newer KOVA's) leaves the defaults and is reported as not
+// loaded, so that the dialog never saves over it; the older layouts are converted; a key without a
+// value is told apart.
+TEST_F(ConfigurationTest, LoadConvertsTheKnownLayoutsAndReportsAnyOtherValueAsNotLoaded) {
+    for (size_t size : {size_t{0}, size_t{1}, size_t{1643}, size_t{1645}, size_t{100000}}) {
         SCOPED_TRACE(size);
         registry.AddBinary(HKLM, "Software\\KOVA", "config", Bytes(size, 0x41));
         SetupDialog record = Zero();
         record.pickFontEveryTime = 1;
         const Bytes before = Image(record);
-        EXPECT_TRUE(LoadConfiguration(platform, record));
+        EXPECT_EQ(LoadConfiguration(platform, record), StoredSettings::NotLoaded);
         EXPECT_EQ(Image(record), before);
+    }
+    for (size_t size : {kRelease10aSize, kRelease10Size}) {
+        SCOPED_TRACE(size);
+        Bytes older(size, 0);
+        std::strcpy(reinterpret_cast<char*>(older.data()) + 1381 - (1644 - size), "C:\\KOVA");
+        registry.AddBinary(HKLM, "Software\\KOVA", "config", older);
+        SetupDialog record = Zero();
+        EXPECT_EQ(LoadConfiguration(platform, record), StoredSettings::Loaded);
+        EXPECT_STREQ(record.installationDirectory, "C:\\KOVA");
     }
     FakeRegistry empty;
     registry = std::move(empty);
     registry.AddKey(HKLM, "Software\\KOVA");
     SetupDialog record = Zero();
-    EXPECT_TRUE(LoadConfiguration(platform, record));
+    EXPECT_EQ(LoadConfiguration(platform, record), StoredSettings::NoValue);
     EXPECT_EQ(Image(record), Image(Zero()));
 }
 
@@ -174,7 +185,7 @@ TEST_F(ConfigurationTest, LoadTakesARecordOfAnotherTypeAsMissing) {
         SCOPED_TRACE(static_cast<int>(type));
         registry.AddValue(HKLM, "Software\\KOVA", "Config", type, Stored("1.0e"));
         SetupDialog record = Zero();
-        EXPECT_TRUE(LoadConfiguration(platform, record));
+        EXPECT_EQ(LoadConfiguration(platform, record), StoredSettings::NoValue);
         EXPECT_EQ(Image(record), Image(Zero()));
     }
 }
@@ -182,7 +193,7 @@ TEST_F(ConfigurationTest, LoadTakesARecordOfAnotherTypeAsMissing) {
 TEST_F(ConfigurationTest, LoadWithoutKeyReportsNotInstalled) {
     SetupDialog record = Zero();
     record.fontSize = 9;
-    EXPECT_FALSE(LoadConfiguration(platform, record));
+    EXPECT_EQ(LoadConfiguration(platform, record), StoredSettings::None);
     EXPECT_EQ(record.fontSize, 9);
 }
 

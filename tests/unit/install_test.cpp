@@ -426,8 +426,9 @@ TEST_F(InstallTest, UninstallReleasesOnlyTheSystemFilesTheInstallationCounted) {
         std::strcpy(record.installationDirectory, kDir);
         FakeLauncher launcher;
         FakeQuit quit;
+        FakeShellFolders shellFolders;
         messages.answers = {kAnswerNo};
-        ASSERT_TRUE(RemoveInstallation(platform, launcher, quit, record));
+        ASSERT_TRUE(RemoveInstallation(platform, launcher, quit, shellFolders, record));
         EXPECT_EQ(files.HasFile(systemFile), c.keptAfterUninstall);
         EXPECT_EQ(count(), c.countAfterUninstall);
         EXPECT_FALSE(files.HasFile(std::string(kDir) + "\\KOVA.exe"));

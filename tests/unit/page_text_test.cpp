@@ -41,6 +41,8 @@ TEST(PageText, EachTabShowsItsText) {
         {{2, true, 1, true, ""}, strings.Text(IDS_DEFAULTS_TEXT)},
         {{3, false, 1, true, "C:\\Tools\\KOVA"}, strings.Text(IDS_INSTALLATION_TEXT)},
         {{3, true, 1, true, "C:\\Tools\\KOVA"}, installedTo},
+        // An installation without a directory: settings this setup cannot read, which it never saves over.
+        {{3, true, 1, true, ""}, strings.Text(IDS_UNREADABLE_SETTINGS_TEXT)},
     };
     for (const auto& c : cases) {
         bool known = false;
@@ -109,9 +111,11 @@ TEST(PageText, LongTextsAreCutToTheirBuffers) {
         PageTextInputs inputs;
         size_t shown;  // characters of the overridden string that appear
     } cases[] = {
-        {IDS_DEFAULTS_TEXT, {2, false, 1, true, ""}, 1023},   {IDS_REQUIREMENTS_TEXT, {1, false, 1, true, ""}, 1023},
-        {IDS_NO_PRINTER, {1, false, 0, true, ""}, 253},       {IDS_NO_PRIVILEGE, {1, false, 1, false, ""}, 253},
-        {IDS_INSTALLED_TO_TEXT, {3, true, 1, true, ""}, 259},
+        {IDS_DEFAULTS_TEXT, {2, false, 1, true, ""}, 1023},
+        {IDS_REQUIREMENTS_TEXT, {1, false, 1, true, ""}, 1023},
+        {IDS_NO_PRINTER, {1, false, 0, true, ""}, 253},
+        {IDS_NO_PRIVILEGE, {1, false, 1, false, ""}, 253},
+        {IDS_INSTALLED_TO_TEXT, {3, true, 1, true, "C:\\KOVA"}, 259},
     };
     for (const auto& c : cases) {
         RcStrings strings;

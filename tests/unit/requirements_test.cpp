@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "configuration/setup_dialog_record.h"
+#include "dialog/installation_state.h"
 #include "fake_controls.h"
 #include "fake_desktop.h"
 #include "fake_registry.h"
@@ -78,7 +79,7 @@ TEST(Requirements, PrintersFillTheListAndInstallNeedsBothRequirements) {
         record.printerCount = 99;  // a loaded configuration's value is replaced
         record.registryPrivilege = c.privilege;
         CheckPrinters(printers, controls, record);
-        EnableInstallWhenRequirementsMet(controls, record);
+        OfferCommands(controls, Installation::New, record);
         EXPECT_EQ(record.printerCount, c.count);
         EXPECT_EQ(controls.Items(IDC_PRINTER_LIST), c.list);
         EXPECT_EQ(controls.Enabled(1), c.installEnabled);

@@ -11,9 +11,13 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "fake_controls.h"
+#include "fake_desktop.h"
 #include "fake_platform.h"
 #include "operations/install.h"
+#include "operations/uninstall.h"
 #include "operations/uninstall_entry.h"
+#include "resources/resource_ids.h"
 #include "setup_image.h"
 #include "stored_records.h"
 
@@ -66,6 +70,15 @@ protected:
         text.replace(text.find("%s"), 2, KOVA_VERSION);
         return text;
     }
+    // A reset configuration names no directory: nothing was refreshed, and the box says so.
+    void ExpectResetBox() const {
+        ASSERT_FALSE(messages.shown.empty());
+        std::string text = strings.Text(IDS_SETTINGS_RESET);
+        text.replace(text.find("%s"), 2, KOVA_VERSION);
+        EXPECT_EQ(messages.shown.back().text, text);
+        EXPECT_EQ(messages.shown.back().caption, "Settings Reset");
+        EXPECT_EQ(messages.shown.back().style, MessageStyle::Ok | MessageStyle::IconWarning);
+    }
     void ExpectUpgradeBox(const std::string& from) const {
         ASSERT_FALSE(messages.shown.empty());
         EXPECT_EQ(messages.shown.back().text, UpgradedText(from));
@@ -85,7 +98,8 @@ TEST_F(UpgradeTest, SettingsThatCannotBeStoredStopInstallAndUpdate) {
         registry.failOp = RegOp::SetBinary;
         messages.shown.clear();
 
-        EXPECT_FALSE(StoreSettingsAndInstall(platform, record, installed));
+        EXPECT_FALSE(
+            StoreSettingsAndInstall(platform, record, installed ? Installation::Installed : Installation::New));
 
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(
@@ -99,7 +113,7 @@ TEST_F(UpgradeTest, SettingsThatCannotBeStoredStopInstallAndUpdate) {
     }
     registry.failOp.reset();
     messages.shown.clear();
-    EXPECT_TRUE(StoreSettingsAndInstall(platform, record, false));
+    EXPECT_TRUE(StoreSettingsAndInstall(platform, record, Installation::New));
     EXPECT_TRUE(Refreshed());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, strings.Text(20));
@@ -209,7 +223,11 @@ TEST_F(UpgradeTest, OlderLayoutsAndUnreadableValuesAreConvertedAndReported) {
             EXPECT_EQ(messages.shown[0].caption, "<default>");
             EXPECT_EQ(messages.shown[0].style, MessageStyle::Ok);
         }
-        ExpectUpgradeBox(c.reported);
+        if (c.refreshed) {
+            ExpectUpgradeBox(c.reported);
+        } else {
+            ExpectResetBox();
+        }
         EXPECT_TRUE(process.endedWith.empty());
     }
 }
@@ -224,7 +242,7 @@ TEST_F(UpgradeTest, MissingValueStoresTheZeroOneZeroALayoutDefaults) {
     expected.fileDisplayAtPrintTime = 1;
     expected.backdropAtPrintTime = 1;
     EXPECT_EQ(Image(StoredRecord()), Image(expected));
-    ExpectUpgradeBox("Unknown");
+    ExpectResetBox();
 }
 
 // A stored record or 1.0 settings of another type than the binary value the setups write are taken
@@ -314,7 +332,7 @@ TEST_F(UpgradeTest, ShortSettingsFillFromByteFourAndNameNoDirectory) {
     EXPECT_FALSE(registry.HasKey(HKLM, "software\\KOVA\\1.0"));
     EXPECT_TRUE(files.log.empty());  // no directory: nothing refreshed into the root of the drive
     ASSERT_EQ(messages.shown.size(), 1u);
-    ExpectUpgradeBox("1.0");
+    ExpectResetBox();
 }
 
 TEST_F(UpgradeTest, SettingsTroubleShowsMessageFortyFourAndChangesNothing) {
@@ -372,7 +390,9 @@ TEST_F(UpgradeTest, ReleaseOneZeroKeyWithoutWriteRightIsPassedOver) {
 
 // A refresh that fails puts the stored configuration back as it was, so the next start meets the
 // older version again and retries; the program ends with -1.
-TEST_F(UpgradeTest, FailedRefreshPutsTheConfigurationBackAndEndsWithMinusOne) {
+// The refresh fails (a share or drive gone, a protected folder): the configuration is put back, the
+// user is told, and the dialog follows, so that KOVA can still be uninstalled.
+TEST_F(UpgradeTest, FailedRefreshPutsTheConfigurationBackAndGoesOnToTheDialog) {
     const std::string inUse =
         "Error: the file \"C:\\KOVA\\KOVA.exe\" could not be written; it may be in use, the disk may be full or the "
         "folder may be protected. KOVA NOT upgraded! The upgrade will be tried again the next time SETUP starts.";
@@ -412,8 +432,8 @@ TEST_F(UpgradeTest, FailedRefreshPutsTheConfigurationBackAndEndsWithMinusOne) {
 
         CheckForUpgrade(platform);
 
-        EXPECT_EQ(process.endedWith, std::vector<int>{-1});
-        ASSERT_EQ(messages.shown.size(), c.restoreFails ? 2u : 1u);
+        EXPECT_TRUE(process.endedWith.empty());
+        ASSERT_EQ(messages.shown.size(), c.restoreFails ? 3u : 2u);
         EXPECT_EQ(messages.shown[0].text, c.text);
         EXPECT_EQ(messages.shown[0].caption, "Installation Fatal Error");
         if (c.restoreFails) {
@@ -422,7 +442,12 @@ TEST_F(UpgradeTest, FailedRefreshPutsTheConfigurationBackAndEndsWithMinusOne) {
                       "(HKEY_LOCAL_MACHINE\\Software\\KOVA) after the failed upgrade. Run SETUP again with the right "
                       "to change that key.");
             EXPECT_EQ(messages.shown[1].caption, "Installation Fatal Error");
-        } else if (c.fromRelease10) {
+        }
+        EXPECT_EQ(messages.shown.back().text, strings.Text(IDS_UPGRADE_NOT_COMPLETED));
+        EXPECT_EQ(messages.shown.back().caption, "KOVA Installer");
+        EXPECT_EQ(messages.shown.back().style, MessageStyle::Ok | MessageStyle::IconWarning);
+        if (c.restoreFails) continue;
+        if (c.fromRelease10) {
             EXPECT_EQ(registry.Binary(HKLM, "software\\KOVA\\1.0", "Settings"), settingsWithDirectory);
             EXPECT_EQ(registry.Binary(HKLM, "Software\\KOVA", "config"), std::nullopt);  // none was there
         } else {
@@ -467,6 +492,101 @@ TEST_F(UpgradeTest, NewerSettingsAreLeftAsTheyAre) {
                                               ") were found in the registry (HKEY_LOCAL_MACHINE\\Software\\KOVA). "
                                               "SETUP has left them as they are.");
         EXPECT_EQ(messages.shown[0].caption, "Newer Settings Found");
+    }
+}
+
+// ---------------------------------------------------------------- the dialog after the upgrade check
+
+// The dialog's start after the upgrade check: what it loads, and what it then offers.
+struct DialogStart {
+    SetupDialog record;
+    Installation installation;
+    FakeControls controls;
+};
+
+void StartDialog(Platform& platform, DialogStart& start) {
+    start.record = Zero();
+    start.installation = FindInstallation(LoadConfiguration(platform, start.record), start.record);
+    start.record.printerCount = 1;
+    start.record.registryPrivilege = 1;
+    OfferCommands(start.controls, start.installation, start.record);
+}
+
+// Settings that start-up left as they are (a newer KOVA's) are never saved over: Update is not
+// offered and, pressed anyway, stores nothing; Uninstall still removes KOVA; Cancel changes nothing.
+TEST_F(UpgradeTest, SettingsLeftAsTheyAreAreNeverSavedOver) {
+    Bytes newerVersion = Stored("2.0a");
+    newerVersion.resize(2000, 0x5A);
+    const Bytes unknownVersion(2000, 0x5A);
+    enum class Command { Update, Uninstall, Cancel };
+    for (const Bytes& config : {newerVersion, unknownVersion}) {
+        for (const Command command : {Command::Update, Command::Uninstall, Command::Cancel}) {
+            SCOPED_TRACE(testing::Message() << (config == newerVersion ? "newer version" : "unknown version") << " "
+                                            << static_cast<int>(command));
+            registry = FakeRegistry();
+            registry.AddBinary(HKLM, "Software\\KOVA", "config", config);
+            CheckForUpgrade(platform);
+            DialogStart start;
+            StartDialog(platform, start);
+
+            EXPECT_EQ(start.installation, Installation::Unreadable);
+            EXPECT_EQ(start.controls.Text(IDC_INSTALL), "Update");
+            EXPECT_FALSE(start.controls.Enabled(IDC_INSTALL));
+            EXPECT_TRUE(start.controls.Visible(IDC_UNINSTALL));
+            EXPECT_FALSE(start.controls.Enabled(IDC_INSTALLATION_DIRECTORY));
+            FakeLauncher launcher;
+            FakeQuit quit;
+            FakeShellFolders shellFolders;
+            switch (command) {
+                case Command::Update:
+                    EXPECT_FALSE(StoreSettingsAndInstall(platform, start.record, start.installation));
+                    break;
+                case Command::Uninstall:
+                    EXPECT_TRUE(RemoveInstallation(platform, launcher, quit, shellFolders, start.record));
+                    EXPECT_FALSE(registry.HasKey(HKLM, "Software\\KOVA"));
+                    continue;
+                case Command::Cancel:
+                    break;
+            }
+            EXPECT_EQ(registry.Binary(HKLM, "Software\\KOVA", "config"), config);
+            EXPECT_FALSE(Refreshed());
+        }
+    }
+}
+
+// Settings reset by the upgrade name no directory: the dialog offers Install to a directory the user
+// chooses, which writes the files there, and Uninstall, which removes KOVA without touching a file.
+TEST_F(UpgradeTest, ResetSettingsLetTheUserInstallToAChosenDirectoryOrUninstall) {
+    for (const bool install : {true, false}) {
+        SCOPED_TRACE(install ? "install" : "uninstall");
+        registry = FakeRegistry();
+        registry.AddBinary(HKLM, "Software\\KOVA", "config", Bytes(1000, 0x41));
+        files.log.clear();
+        CheckForUpgrade(platform);
+        DialogStart start;
+        StartDialog(platform, start);
+
+        EXPECT_EQ(start.installation, Installation::WithoutDirectory);
+        EXPECT_EQ(start.controls.Text(IDC_INSTALL), "Install");
+        EXPECT_TRUE(start.controls.Enabled(IDC_INSTALL));
+        EXPECT_TRUE(start.controls.Visible(IDC_UNINSTALL));
+        EXPECT_TRUE(start.controls.Enabled(IDC_INSTALLATION_DIRECTORY));
+        EXPECT_TRUE(start.controls.Enabled(IDC_CHANGE_DIRECTORY));
+        if (install) {
+            std::strcpy(start.record.installationDirectory, kDir);
+            EXPECT_TRUE(StoreSettingsAndInstall(platform, start.record, start.installation));
+            EXPECT_TRUE(Refreshed());
+            EXPECT_STREQ(StoredRecord().installationDirectory, kDir);
+            EXPECT_EQ(messages.shown.back().text, strings.Text(IDS_INSTALL_SUCCESS));
+        } else {
+            FakeLauncher launcher;
+            FakeQuit quit;
+            FakeShellFolders shellFolders;
+            EXPECT_TRUE(RemoveInstallation(platform, launcher, quit, shellFolders, start.record));
+            EXPECT_FALSE(registry.HasKey(HKLM, "Software\\KOVA"));
+            EXPECT_EQ(messages.shown.back().caption, "Success");
+            EXPECT_TRUE(files.log.empty());
+        }
     }
 }
 

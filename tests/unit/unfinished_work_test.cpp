@@ -87,8 +87,8 @@ protected:
         return record;
     }
 
-    void InstallFromTheDialog() { StoreSettingsAndInstall(platform, Chosen(), false); }
-    void Uninstall() { RemoveInstallation(platform, launcher, quit, Chosen()); }
+    void InstallFromTheDialog() { StoreSettingsAndInstall(platform, Chosen(), Installation::New); }
+    void Uninstall() { RemoveInstallation(platform, launcher, quit, shellFolders, Chosen()); }
 
     MachineState State() const { return {registry.Dump(), files.Files()}; }
 
@@ -141,7 +141,7 @@ protected:
 
     // The next start as WinMain runs it, up to the dialog; true when the program ended there.
     bool Start() {
-        if (FinishUnfinishedWork(platform, launcher, quit)) return true;
+        if (FinishUnfinishedWork(platform, launcher, quit, shellFolders)) return true;
         CheckForUpgrade(platform);
         return false;
     }
@@ -162,6 +162,7 @@ protected:
     std::vector<PayloadFile> payload;
     FakeLauncher launcher;
     FakeQuit quit;
+    FakeShellFolders shellFolders;
 };
 
 TEST_F(Interrupted, InstallIsCompletedByTheNextStartWhereverItStopped) {
@@ -307,7 +308,7 @@ TEST_F(Interrupted, SetupWithoutPayloadSaysSoAndLeavesTheInstallation) {
     files.ownExecutable.resize(300);
     const MachineState left = State();
 
-    EXPECT_FALSE(FinishUnfinishedWork(platform, launcher, quit));
+    EXPECT_FALSE(FinishUnfinishedWork(platform, launcher, quit, shellFolders));
 
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[0].text, UnfinishedText(IDS_UNFINISHED_INSTALLATION));
@@ -318,19 +319,28 @@ TEST_F(Interrupted, SetupWithoutPayloadSaysSoAndLeavesTheInstallation) {
 }
 
 // Work a newer setup recorded is left to it: this setup's files would take KOVA back to an older
-// version. A record without a directory (the install ended between its record and the settings)
-// had changed nothing else: its key goes, and Install is offered again.
+// version, and settings it cannot read (larger than its record) would go with the key. A record
+// without a directory (the install ended between its record and the settings) had changed nothing
+// else: its key goes, and Install is offered again.
 TEST_F(Interrupted, NewerOrEmptyRecordsAreNotCompleted) {
-    registry.AddBinary(HKLM, "Software\\KOVA", "Config", Stored("2.0a", kDir));
-    registry.AddDword(HKLM, "Software\\KOVA", kUnfinishedValue, 1);
-    const MachineState newer = State();
-    EXPECT_FALSE(FinishUnfinishedWork(platform, launcher, quit));
-    EXPECT_EQ(State(), newer);
-    EXPECT_TRUE(messages.shown.empty());
+    Bytes larger = Stored("2.0a", kDir);
+    larger.resize(2000, 0x5A);
+    for (const Bytes& config : {Stored("2.0a", kDir), larger}) {
+        for (const uint32_t work : {1u, 2u, 3u}) {
+            SCOPED_TRACE(testing::Message() << config.size() << " bytes, work " << work);
+            Fresh();
+            registry.AddBinary(HKLM, "Software\\KOVA", "Config", config);
+            registry.AddDword(HKLM, "Software\\KOVA", kUnfinishedValue, work);
+            const MachineState newer = State();
+            EXPECT_FALSE(FinishUnfinishedWork(platform, launcher, quit, shellFolders));
+            EXPECT_EQ(State(), newer);
+            EXPECT_TRUE(messages.shown.empty());
+        }
+    }
 
     Fresh();
     registry.AddDword(HKLM, "Software\\KOVA", kUnfinishedValue, 1);
-    EXPECT_FALSE(FinishUnfinishedWork(platform, launcher, quit));
+    EXPECT_FALSE(FinishUnfinishedWork(platform, launcher, quit, shellFolders));
     EXPECT_FALSE(registry.HasKey(HKLM, "Software\\KOVA"));
     EXPECT_TRUE(messages.shown.empty());
 }

@@ -92,7 +92,7 @@ protected:
         files.AddFile(directory + "\\Setup.exe", std::string("setup"));
     }
 
-    bool Remove() { return RemoveInstallation(platform, launcher, quit, record); }
+    bool Remove() { return RemoveInstallation(platform, launcher, quit, shellFolders, record); }
 
     std::vector<std::string> Deletions() const {
         std::vector<std::string> deletions;
@@ -137,6 +137,7 @@ protected:
 
     FakeLauncher launcher;
     FakeQuit quit;
+    FakeShellFolders shellFolders;
     SetupDialog record{};
 };
 
@@ -157,8 +158,7 @@ TEST_F(Uninstall, RemovesKeysInOrderThenFilesThenAsksAndQuits) {
 }
 
 // Explorer starts by its full path under the Windows directory, never by a bare name that would
-// find a program saved beside the setup; a drive root is passed as "D:\." so that its backslash
-// does not escape the closing quote.
+// find a program saved beside the setup.
 TEST_F(Uninstall, YesOpensTheQuotedDirectoryInExplorer) {
     const std::string explorer = "\"C:\\WINDOWS\\explorer.exe\" ";
     struct Case {
@@ -169,7 +169,7 @@ TEST_F(Uninstall, YesOpensTheQuotedDirectoryInExplorer) {
         {"C:\\KOVA", "\"C:\\KOVA\""},
         {"C:\\Program Files\\KOVA Print", "\"C:\\Program Files\\KOVA Print\""},
         {"C:\\" + std::string(180, 'k'), "\"C:\\" + std::string(180, 'k') + "\""},
-        {"D:\\", "\"D:\\.\""},
+        {"C:\\WINDOWS\\KOVA", "\"C:\\WINDOWS\\KOVA\""},
     };
     for (const Case& c : cases) {
         const std::string& directory = c.directory;
@@ -186,6 +186,51 @@ TEST_F(Uninstall, YesOpensTheQuotedDirectoryInExplorer) {
         ASSERT_FALSE(messages.shown.empty());
         EXPECT_EQ(messages.shown.back().text, Uninstalled(directory));
     }
+}
+
+// A folder of the shell's own holds other programs' files: the closing box names the file left to
+// delete and does not offer to open the folder for deleting.
+TEST_F(Uninstall, AShellFolderIsNeverOfferedForDeleting) {
+    const char* folders[] = {"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs",
+                             "c:\\programdata\\microsoft\\windows\\start menu\\programs\\",
+                             "C:\\users\\Public\\Desktop",
+                             "C:\\users\\kim",
+                             "C:\\WINDOWS\\system32",
+                             "D:\\"};
+    for (const char* directory : folders) {
+        SCOPED_TRACE(directory);
+        SetUp();
+        InstallAt(directory);
+        launcher.started.clear();
+        quit.posted.clear();
+        messages.shown.clear();
+        EXPECT_TRUE(Remove());
+        const std::string folder = directory;
+        const std::string setup = folder + (folder.back() == '\\' ? "" : "\\") + "Setup.exe";
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, "KOVA has been uninstalled. Please delete " + setup +
+                                              " by hand; keep its folder: it holds other programs' files.");
+        EXPECT_EQ(messages.shown[0].caption, "Success");
+        EXPECT_EQ(messages.shown[0].style, MessageStyle::Ok | MessageStyle::IconInformation);
+        EXPECT_TRUE(launcher.started.empty());
+        EXPECT_EQ(quit.posted, std::vector<int>{0});
+    }
+}
+
+// Settings that name no directory (reset by an upgrade, or unreadable) are uninstalled without
+// touching any file, and the box says so. No verb names a KOVA.exe of theirs, so the verbs stay.
+TEST_F(Uninstall, SettingsWithoutDirectoryRemoveTheKeysAndNoFile) {
+    record = SetupDialog{};
+    EXPECT_TRUE(Remove());
+    EXPECT_EQ(Deletions(), (std::vector<std::string>{
+                               "delete HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KOVA",
+                               "delete HKLM\\Software\\KOVA"}));
+    EXPECT_TRUE(PayloadPresent("C:\\KOVA"));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, strings.Text(IDS_UNINSTALLED_WITHOUT_DIRECTORY));
+    EXPECT_EQ(messages.shown[0].caption, "Success");
+    EXPECT_TRUE(launcher.started.empty());
+    EXPECT_EQ(quit.posted, std::vector<int>{0});
 }
 
 TEST_F(Uninstall, KeyThatCannotBeDeletedStopsThereWithTheErrorBox) {

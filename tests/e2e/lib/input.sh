@@ -114,6 +114,23 @@ install_and_confirm() {
     check_equal "exit code after Install" 0 "$SETUP_EXIT"
 }
 
+# The closing box of an uninstall from a folder of the shell's own (such as the default directory,
+# the Programs folder common to all users): it names the Setup.exe left there, offers no Explorer,
+# and OK ends the setup.
+shell_folder_uninstalled_text() {  # shell_folder_uninstalled_text DIRECTORY
+    local separator='\'
+    [ "${1: -1}" = '\' ] && separator=''
+    printf '%s' "KOVA has been uninstalled. Please delete $1${separator}Setup.exe by hand; keep its folder: it holds other programs' files."
+}
+uninstall_from_shell_folder() {  # uninstall_from_shell_folder PROGRAM DIRECTORY
+    open_setup "$1" || return 1
+    click_control "$DIALOG_TITLE" $IDC_UNINSTALL
+    check_equal "the uninstall box names the Setup.exe left in the shell's folder" \
+        "$(shell_folder_uninstalled_text "$2")" "$(answer_box "Success" $IDOK)"
+    wait_setup 30
+    check_equal "exit code after Uninstall" 0 "$SETUP_EXIT"
+}
+
 # Uninstall from PROGRAM, answering the box with BUTTON (6 Yes, 7 No).
 uninstall_answering() {  # uninstall_answering PROGRAM BUTTON DIRECTORY
     open_setup "$1" || return 1

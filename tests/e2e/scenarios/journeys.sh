@@ -114,6 +114,16 @@ scenario_journey_install_from_downloads() {
     check "the entry is in no other view" reg_key_absent "$entry" "$other_view"
 }
 
+# Installs with the directory typed on the Installation page (INSTALLED_DIR, INSTALLED_DIR_UNIX).
+install_to_typed_directory() {  # install_to_typed_directory PROGRAM DIRECTORY
+    open_setup "$1" || return 1
+    click_tab 3
+    retype $IDC_INSTALLATION_DIRECTORY "$2"
+    INSTALLED_DIR=$2
+    INSTALLED_DIR_UNIX=$(winepath -u "$2" 2>/dev/null)
+    install_and_confirm
+}
+
 # A setup saved in a Downloads folder, with a program named explorer.exe saved beside it and in
 # the current directory: Uninstall answering Yes opens the directory in the real Explorer, and
 # neither planted program ever runs.
@@ -124,21 +134,22 @@ scenario_journey_uninstall_yes_opens_explorer_never_a_planted_one() {
     cp "$JOURNEY_SETUP" "$downloads/Setup.exe"
     cp "$E2E_BUILD/planted-program.exe" "$downloads/explorer.exe"
     cp "$E2E_BUILD/planted-program.exe" "$elsewhere/explorer.exe"
-    install_with_defaults "$downloads/Setup.exe" || return
+    install_to_typed_directory "$downloads/Setup.exe" 'C:\Program Files\KOVA' || return
     (cd "$elsewhere" && exec wine 'C:\users\root\Downloads\Setup.exe') >/dev/null 2>&1 &
     SETUP_PID=$!
     driver wait-window "$DIALOG_TITLE" 30 || { fail "the setup dialog did not appear"; return; }
     click_control "$DIALOG_TITLE" $IDC_UNINSTALL
     answer_box "Success" $IDYES >/dev/null
     wait_setup 30
-    check "Explorer shows the installation directory" driver wait-window "$(basename "$DEFAULT_DIR_UNIX")" 20
+    check "Explorer shows the installation directory" driver wait-window "$(basename "$INSTALLED_DIR_UNIX")" 20
     screenshot journey-uninstall-explorer
     check "the explorer.exe beside Setup.exe never ran" test ! -e "$downloads/planted-ran.txt"
     check "the explorer.exe in the current directory never ran" test ! -e "$elsewhere/planted-ran.txt"
 }
 
-# Installed at the root of a drive (D:, mapped to a host folder), Explorer opens on that root.
-scenario_journey_uninstall_from_a_drive_root_opens_explorer_there() {
+# Installed at the root of a drive (D:, mapped to a host folder): the uninstall names the Setup.exe
+# left there and does not offer the drive for deleting.
+scenario_journey_uninstall_from_a_drive_root_names_the_setup_left_there() {
     local root="$SCENARIO_WORK/drive-d"
     rm -rf "$root"
     mkdir -p "$root"
@@ -152,21 +163,19 @@ scenario_journey_uninstall_from_a_drive_root_opens_explorer_there() {
     check "KOVA.exe landed at the root of D:" test -f "$root/KOVA.exe"
     local before
     before=$(driver windows - | tr -d '\r' | sort)
-    uninstall_answering "$JOURNEY_SETUP" $IDYES 'D:\'
-    local opened=""
-    for _ in $(seq 100); do  # the Explorer window a person sees open, within 20 s
-        opened=$(comm -13 <(echo "$before") <(driver windows - | tr -d '\r' | sort) | head -1)
-        [[ "$opened" == *D:* ]] && break
-        sleep 0.2
-    done
-    screenshot journey-uninstall-drive-root-explorer
-    check_contains "an Explorer window opens on the root of D:" "D:" "$opened"
+    uninstall_from_shell_folder "$JOURNEY_SETUP" 'D:\'
+    sleep 3  # an Explorer window, were one started, shows within this time
+    check_equal "no window opens" "" "$(comm -13 <(echo "$before") <(driver windows - | tr -d '\r' | sort))"
+    check "KOVA.exe is gone" test ! -e "$root/KOVA.exe"
+    check "Setup.exe stays to be deleted by hand" test -f "$root/Setup.exe"
 }
 
-# After an uninstall, the copy it left in the directory installs again with the defaults.
+# After an uninstall, the copy it left in the directory installs again with the defaults. The
+# default directory is the Programs folder of all users: the uninstall names the copy left there
+# and does not offer that folder for deleting.
 scenario_journey_reinstall_from_the_kept_copy() {
     install_with_defaults "$JOURNEY_SETUP" || return
-    uninstall_answering "$JOURNEY_SETUP" $IDNO "$DEFAULT_DIR"
+    uninstall_from_shell_folder "$JOURNEY_SETUP" "$DEFAULT_DIR"
     check "the copy stays in the directory" test -f "$DEFAULT_DIR_UNIX/Setup.exe"
     install_with_defaults "$DEFAULT_DIR_UNIX/Setup.exe" journey-reinstall-from-kept-copy
     check "KOVA.exe installed again" test -f "$DEFAULT_DIR_UNIX/KOVA.exe"
@@ -213,8 +222,14 @@ scenario_journey_failed_upgrade_is_completed_by_the_next_start() {
     check_equal "the box names the file and the retry" \
         'Error: the file "C:\KOVA Old\KOVA.exe" could not be written; it may be in use, the disk may be full or the folder may be protected. KOVA NOT upgraded! The upgrade will be tried again the next time SETUP starts.' \
         "$(answer_box "Installation Fatal Error" $IDOK 30 journey-upgrade-refresh-failed)"
+    check_equal "the settings are put back and the dialog follows" \
+        "The upgrade was not completed; SETUP tries again at its next start. Its dialog follows, where KOVA can be uninstalled." \
+        "$(answer_box "KOVA Installer" $IDOK)"
+    check "the dialog follows, with Uninstall" driver wait-window "$DIALOG_TITLE" 30
+    check_contains "Uninstall is offered" "visible=1" "$(driver state "$DIALOG_TITLE" $IDC_UNINSTALL)"
+    click_control "$DIALOG_TITLE" $IDC_CANCEL_BUTTON
     wait_setup 30
-    check_equal "exit status -1" 255 "$SETUP_EXIT"
+    check_equal "exit code after Cancel" 0 "$SETUP_EXIT"
     check_equal "the older version stays stored" 1.0c "$(config_field "$(config_hex)" version)"
     wait "$holder"
 
@@ -275,10 +290,10 @@ scenario_journey_remove_kova_from_the_list_of_installed_programs() {
     local downloads entry='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\KOVA'
     downloads=$(downloads_folder)
     cp "$JOURNEY_SETUP" "$downloads/Setup.exe"
-    install_with_defaults "$downloads/Setup.exe" || return
+    install_to_typed_directory "$downloads/Setup.exe" 'C:\Program Files\KOVA' || return
     check_contains "Wine's list of installed programs shows KOVA" "KOVA|||KOVA" "$(wine uninstaller --list | tr -d '\r')"
     check_equal "the entry names the version" "$KOVA_VERSION" "$(reg_value "$entry" DisplayVersion "$KOVA_VIEW")"
-    check_equal "the entry's command is the kept Setup.exe, quoted" "\"$DEFAULT_DIR\\Setup.exe\"" \
+    check_equal "the entry's command is the kept Setup.exe, quoted" "\"$INSTALLED_DIR\\Setup.exe\"" \
         "$(reg_value "$entry" UninstallString "$KOVA_VIEW")"
 
     (cd / && exec wine control appwiz.cpl) >/dev/null 2>&1 &
@@ -292,10 +307,10 @@ scenario_journey_remove_kova_from_the_list_of_installed_programs() {
     SETUP_PID=$!
     driver wait-window "$DIALOG_TITLE" 30 || { fail "the setup dialog did not appear from the list"; return; }
     click_control "$DIALOG_TITLE" $IDC_UNINSTALL
-    check_equal "the uninstall box names the directory" "$(string_text IDS_UNINSTALLED "$DEFAULT_DIR")" \
+    check_equal "the uninstall box names the directory" "$(string_text IDS_UNINSTALLED "$INSTALLED_DIR")" \
         "$(answer_box "Success" $IDYES)"
     wait_setup 30
-    check "Explorer shows the installation directory" driver wait-window "$(basename "$DEFAULT_DIR_UNIX")" 20
+    check "Explorer shows the installation directory" driver wait-window "$(basename "$INSTALLED_DIR_UNIX")" 20
     check "KOVA is gone from Wine's list" bash -c "! wine uninstaller --list | grep -q 'KOVA|||'"
     check "the entry is gone" reg_key_absent "$entry" "$KOVA_VIEW"
     check "KOVA's key is gone" kova_key_absent
@@ -303,5 +318,5 @@ scenario_journey_remove_kova_from_the_list_of_installed_programs() {
         'HKCR\Drive\shell\Print with Filter...'; do
         check "$key is gone, as the 64-bit Explorer reads it" reg_key_absent "$key"
     done
-    for file in KOVA.exe KOVA.hlp KOVA.cnt; do check "$file removed" test ! -e "$DEFAULT_DIR_UNIX/$file"; done
+    for file in KOVA.exe KOVA.hlp KOVA.cnt; do check "$file removed" test ! -e "$INSTALLED_DIR_UNIX/$file"; done
 }

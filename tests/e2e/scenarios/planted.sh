@@ -61,7 +61,7 @@ scenario_planted_libraries_never_run() {
     driver wait-window "$DIALOG_TITLE" 30
     click_control "$DIALOG_TITLE" $IDC_UNINSTALL
     check "the uninstall box appears" driver wait-window "Success" 30
-    click_control "Success" $IDNO
+    click_control "Success" $IDOK
     wait_setup 30
     check_equal "exit code after Uninstall" 0 "$SETUP_EXIT"
     check "KOVA.exe removed" test ! -e "$directory/KOVA.exe"

@@ -32,8 +32,8 @@ scenario_shared_system_file_survives_and_own_system_file_goes() {
     stored=$(config_field "$(config_hex)" installationDirectory)
     directory=$(winepath -u "$stored" 2>/dev/null)
     check "KOVA.exe is installed" test -f "$directory/KOVA.exe"
-    # Uninstall, answering No to opening the directory.
-    uninstall_answering "$setup" $IDNO "$stored"
+    # The default directory is the Programs folder: the box names the Setup.exe left there.
+    uninstall_from_shell_folder "$setup" "$stored"
     check "the shared file survives the uninstall" cmp -s "$SCENARIO_WORK/kovashared.dll" "$system/kovashared.dll"
     check_equal "its count is one less" 0x1 "$(shared_count kovashared.dll)"
     check "the setup's own system file is deleted" test ! -e "$system/kovaown.dll"

@@ -24,15 +24,21 @@ scenario_older_configuration_is_upgraded_before_the_dialog() {
     check_equal "config keeps the settings" 11 "$(config_field "$config" fontSize)"
 }
 
-scenario_setup_without_payload_meeting_an_older_installation_ends_with_minus_one() {
+# The refresh cannot complete: the stored version is put back, and the dialog follows, so that KOVA
+# can still be uninstalled; the next start tries again.
+scenario_setup_without_payload_meeting_an_older_installation_puts_it_back_and_opens_the_dialog() {
     mkdir -p "$DRIVE_C/KOVA Old"
     seed_config 1.0b 'C:\KOVA Old'
     start_setup "$E2E_BUILD/setup.exe"
     local text
     text=$(answer_box "Installation Fatal Error" $IDOK)
     check_equal "the fatal-error box" "Error: SETUP did not have an embedded installation information. KOVA NOT installed!" "$text"
+    check_equal "the box says the upgrade was not completed and the dialog follows" \
+        "The upgrade was not completed; SETUP tries again at its next start. Its dialog follows, where KOVA can be uninstalled." \
+        "$(answer_box "KOVA Installer" $IDOK)"
+    check "the dialog follows" driver wait-window "$DIALOG_TITLE" 30
+    click_control "$DIALOG_TITLE" $IDC_CANCEL_BUTTON
     wait_setup 30
-    check_equal "exit status -1" 255 "$SETUP_EXIT"
-    check "no dialog was shown" bash -c "! wine '$E2E_BUILD/e2e-driver.exe' wait-window '$DIALOG_TITLE' 1"
+    check_equal "exit code after Cancel" 0 "$SETUP_EXIT"
     check_equal "the stored version is put back, so the next start upgrades again" 1.0b "$(config_field "$(config_hex)" version)"
 }
