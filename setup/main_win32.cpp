@@ -1,7 +1,7 @@
 // Entry point: keeps the own file open, limits the library search to the system directory, keeps the
-// instance, loads and initialises the common controls, runs build mode when asked, completes work
-// that an interrupted setup left unfinished, checks for an earlier installation, then runs the setup
-// dialog.
+// instance, leaves the machine to a setup that runs already, loads and initialises the common
+// controls, runs build mode when asked, completes work that an interrupted setup left unfinished,
+// checks for an earlier installation, then runs the setup dialog.
 //
 // The image is linked without the C runtime's start-up code (-nostartfiles), which would add several
 // kilobytes for what the program never uses (argument vectors, thread-local storage, exit handlers,
@@ -17,6 +17,7 @@
 #include "platform/system_libraries_win32.h"
 #include "resources/resource_ids.h"
 #include "setup.h"
+#include "single_setup_win32.h"
 #include "stack_guard_win32.h"
 #include "startup.h"
 
@@ -24,8 +25,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int) {
     KeepOwnFile();
     RestrictLibrarySearch();
     SetModuleInstance(instance);
-    if (!StartCommonControls()) return 1;
     Platform& platform = Win32Platform();
+    if (!TakeSetupMutex()) {
+        ShowRunningSetup(platform.strings);
+        return 0;
+    }
+    if (!StartCommonControls()) return 1;
     if (commandTail != nullptr && commandTail[0] != '\0' && IsBuildCommand(commandTail)) RunBuildMode(platform);
     if (FinishUnfinishedWork(platform, Win32Launcher(), Win32QuitRequest(), Win32ShellFolders())) return 0;
     CheckForUpgrade(platform);

@@ -38,6 +38,7 @@ namespace {
 constexpr UINT_PTR kBannerTimer = 1026;
 constexpr UINT kBannerPeriod = 10;  // milliseconds
 constexpr int kLabelCapacity = 255;
+constexpr ATOM kDialogClass = 32770;
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kYellow = RGB(240, 240, 0);
@@ -126,13 +127,17 @@ void SetProgramIcon(HWND dialog) {
     SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
 }
 
-void SetCaption(HWND dialog, Strings& strings) {
+void ComposeCaption(Strings& strings, char (&caption)[kLabelCapacity + 1]) {
     char format[kLabelCapacity];
     char version[kLabelCapacity];
-    char caption[kLabelCapacity + 1];
     strings.Load(IDS_CAPTION_FORMAT, format, kLabelCapacity);
     strings.Load(IDS_VERSION, version, kLabelCapacity);
     FormatText(caption, sizeof caption, format, version);
+}
+
+void SetCaption(HWND dialog, Strings& strings) {
+    char caption[kLabelCapacity + 1];
+    ComposeCaption(strings, caption);
     SendMessageA(dialog, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption));
 }
 
@@ -422,4 +427,11 @@ INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
 void RunSetupDialog(HINSTANCE instance) {
     DialogState state{};
     DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_SETUP), nullptr, DialogProcedure, reinterpret_cast<LPARAM>(&state));
+}
+
+void ShowRunningSetup(Strings& strings) {
+    char caption[kLabelCapacity + 1];
+    ComposeCaption(strings, caption);
+    const HWND dialog = FindWindowA(MAKEINTATOM(kDialogClass), caption);
+    if (dialog != nullptr) SetForegroundWindow(dialog);
 }

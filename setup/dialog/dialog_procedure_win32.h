@@ -1,5 +1,11 @@
 #pragma once
 #include <windows.h>
 
+#include "platform/ports.h"
+
 // Runs the setup dialog (dialog template 107) until it ends.
 void RunSetupDialog(HINSTANCE instance);
+
+// Brings the running setup's dialog to the front, found by the caption this setup's dialog has (a
+// setup of another version is left where it is). Its open box, which it owns, comes along.
+void ShowRunningSetup(Strings& strings);

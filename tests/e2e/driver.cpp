@@ -16,6 +16,7 @@
 //   e2e-driver hold PATH SECONDS                keep the file PATH open, shared with no one, for SECONDS;
 //                                               prints "held" once it is open
 //   e2e-driver windows -                        the titles of the visible top-level windows, one a line
+//   e2e-driver foreground -                     the title of the foreground window
 //   e2e-driver window-rect TITLE                "left top right bottom" of the window TITLE on the screen
 //   e2e-driver focus TITLE                      "ID CLASS" of the control that has the keyboard focus
 //   e2e-driver selected-tab TITLE               the index of the selected tab of control 1000
@@ -270,6 +271,12 @@ int RunCommand(int argc, char** argv) {
     }
     if (!std::strcmp(command, "hold")) {
         const HANDLE file = CreateFileA(title, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (!std::strcmp(command, "foreground")) {
+        char text[256] = {};
+        GetWindowTextA(GetForegroundWindow(), text, sizeof text);
+        std::printf("%s\n", text);
+        return 0;
+    }
         if (file == INVALID_HANDLE_VALUE) return 1;
         std::printf("held\n");
         std::fflush(stdout);

@@ -320,3 +320,24 @@ scenario_journey_remove_kova_from_the_list_of_installed_programs() {
     done
     for file in KOVA.exe KOVA.hlp KOVA.cnt; do check "$file removed" test ! -e "$INSTALLED_DIR_UNIX/$file"; done
 }
+
+# A second setup started while one runs brings the running one to the front and ends at once, with
+# exit code 0 and nothing written; the running one then installs as usual.
+scenario_journey_a_second_setup_brings_the_running_one_to_the_front() {
+    open_setup "$JOURNEY_SETUP" || return
+    local first=$SETUP_PID
+    (cd / && exec wine notepad) >/dev/null 2>&1 &
+    local notepad=$!
+    check "Notepad opens" driver wait-window "Untitled - Notepad" 30
+    check_equal "Notepad is in front" "Untitled - Notepad" "$(driver foreground - | tr -d '\r')"
+    start_setup "$JOURNEY_SETUP"
+    wait_setup 30
+    check_equal "the second setup ends at once with exit code 0" 0 "$SETUP_EXIT"
+    check_equal "the running setup's dialog is in front" "$DIALOG_TITLE" "$(driver foreground - | tr -d '\r')"
+    check_equal "one setup dialog is open" 1 "$(driver windows - | tr -d '\r' | grep -cxF "$DIALOG_TITLE")"
+    check "nothing was stored" kova_key_absent
+    screenshot journey-second-setup-brings-the-first-to-the-front
+    SETUP_PID=$first
+    install_and_confirm
+    kill "$notepad" 2>/dev/null
+}
