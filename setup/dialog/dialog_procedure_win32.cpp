@@ -39,6 +39,7 @@ constexpr UINT_PTR kBannerTimer = 1026;
 constexpr UINT kBannerPeriod = 10;  // milliseconds
 constexpr int kLabelCapacity = 255;
 constexpr ATOM kDialogClass = 32770;
+constexpr int kLabelMargin = 2;  // pixels kept clear on either side of a tab label
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kYellow = RGB(240, 240, 0);
@@ -329,10 +330,26 @@ bool LabelColour(const SetupDialog& record, UINT page, COLORREF& colour) {
     }
 }
 
-HFONT LabelFont(const RECT& item, int weight) {
-    return CreateFontA(14, (item.right - item.left) / 13, 0, 0, weight, FALSE, FALSE, FALSE, OEM_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                       "Times New Roman");
+HFONT LabelFont(int characterWidth, int weight) {
+    return CreateFontA(14, characterWidth, 0, 0, weight, FALSE, FALSE, FALSE, OEM_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Times New Roman");
+}
+
+// The label's characters are a thirteenth of the tab's width wide, narrowed until the whole label
+// fits the tab: a long label such as "Requirements" would otherwise lose its first and last letters.
+HFONT FittingLabelFont(HDC dc, const RECT& item, int weight, const char* label) {
+    const int room = item.right - item.left - 2 * kLabelMargin;
+    const int length = static_cast<int>(std::strlen(label));
+    for (int width = (item.right - item.left) / 13;; --width) {
+        const HFONT font = LabelFont(width, weight);
+        if (width <= 1) return font;
+        const HGDIOBJ previous = SelectObject(dc, font);
+        SIZE extent = {};
+        const bool measured = GetTextExtentPoint32A(dc, label, length, &extent);
+        SelectObject(dc, previous);
+        if (!measured || extent.cx <= room) return font;
+        DeleteObject(font);
+    }
 }
 
 void DrawTabLabel(const DRAWITEMSTRUCT& draw, const SetupDialog& record) {
@@ -343,9 +360,9 @@ void DrawTabLabel(const DRAWITEMSTRUCT& draw, const SetupDialog& record) {
     item.cchTextMax = kLabelCapacity - 1;
     SendMessageA(draw.hwndItem, TCM_GETITEMA, draw.itemID, reinterpret_cast<LPARAM>(&item));
 
-    const HFONT normal = LabelFont(draw.rcItem, FW_NORMAL);
-    const HFONT bold = LabelFont(draw.rcItem, FW_BOLD);
-    const HGDIOBJ previousFont = SelectObject(draw.hDC, (draw.itemState & ODS_SELECTED) ? bold : normal);
+    const int weight = (draw.itemState & ODS_SELECTED) ? FW_BOLD : FW_NORMAL;
+    const HFONT font = FittingLabelFont(draw.hDC, draw.rcItem, weight, label);
+    const HGDIOBJ previousFont = SelectObject(draw.hDC, font);
     COLORREF colour;
     const bool coloured = LabelColour(record, draw.itemID, colour);
     const COLORREF previousColour = coloured ? SetTextColor(draw.hDC, colour) : 0;
@@ -353,8 +370,7 @@ void DrawTabLabel(const DRAWITEMSTRUCT& draw, const SetupDialog& record) {
     DrawTextExA(draw.hDC, label, -1, &box, DT_CENTER | DT_VCENTER, nullptr);
     if (coloured) SetTextColor(draw.hDC, previousColour);
     SelectObject(draw.hDC, previousFont);
-    DeleteObject(normal);
-    DeleteObject(bold);
+    DeleteObject(font);
 }
 
 void SetUpPageSpinner(HWND dialog, int pages) {

@@ -17,6 +17,8 @@
 //                                               prints "held" once it is open
 //   e2e-driver windows -                        the titles of the visible top-level windows, one a line
 //   e2e-driver foreground -                     the title of the foreground window
+//   e2e-driver tab-rects TITLE                  "left top right bottom" on the screen of each tab of control 1000,
+//                                               one a line, as the tab strip measured them (TCM_GETITEMRECT)
 //   e2e-driver window-rect TITLE                "left top right bottom" of the window TITLE on the screen
 //   e2e-driver focus TITLE                      "ID CLASS" of the control that has the keyboard focus
 //   e2e-driver selected-tab TITLE               the index of the selected tab of control 1000
@@ -269,14 +271,35 @@ int RunCommand(int argc, char** argv) {
         LocalFree(text);
         return 0;
     }
-    if (!std::strcmp(command, "hold")) {
-        const HANDLE file = CreateFileA(title, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (!std::strcmp(command, "foreground")) {
         char text[256] = {};
         GetWindowTextA(GetForegroundWindow(), text, sizeof text);
         std::printf("%s\n", text);
         return 0;
     }
+    if (!std::strcmp(command, "tab-rects")) {
+        // TCM_GETITEMRECT writes through its pointer in the setup's own memory, so the rectangle is
+        // taken there and read back.
+        const HWND tabs = RequireControl(RequireWindow(title), 1000);
+        DWORD processId = 0;
+        GetWindowThreadProcessId(tabs, &processId);
+        const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ, FALSE, processId);
+        void* remote = process ? VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE) : nullptr;
+        if (!remote) return 1;
+        const int count = static_cast<int>(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
+        for (int item = 0; item < count; ++item) {
+            RECT rect = {};
+            SendMessageA(tabs, TCM_GETITEMRECT, item, reinterpret_cast<LPARAM>(remote));
+            ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr);
+            MapWindowPoints(tabs, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+            std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+        }
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+        CloseHandle(process);
+        return 0;
+    }
+    if (!std::strcmp(command, "hold")) {
+        const HANDLE file = CreateFileA(title, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) return 1;
         std::printf("held\n");
         std::fflush(stdout);

@@ -100,6 +100,9 @@ e2e_template() {
     # "MS Sans Serif" is a bitmap font on Windows, whose smallest size sets the dialog's units;
     # Wine's scalable stand-in would draw the 4-point dialog font at 4 points.
     cp /usr/share/wine/fonts/sserife.fon "$E2E_TEMPLATE/drive_c/windows/Fonts/"
+    # The title bars' close boxes and the spinner's arrows are glyphs of Marlett; without it Wine
+    # draws them as the letters of another face ("r" for the close box).
+    cp /usr/share/wine/fonts/marlett.ttf "$E2E_TEMPLATE/drive_c/windows/Fonts/"
     # The TrueType faces the printer-font list offers, the same on every host (scripts/deps installs them).
     cp /usr/share/fonts/truetype/dejavu/DejaVu{Sans,Sans-Bold,Serif,Serif-Bold,SansMono}.ttf \
         "$E2E_TEMPLATE/drive_c/windows/Fonts/"
