@@ -12,6 +12,7 @@
 
 #include "dialog/dialog_procedure_win32.h"
 #include "operations/build_mode.h"
+#include "operations/install.h"
 #include "platform/desktop_win32.h"
 #include "platform/platform_win32.h"
 #include "platform/system_libraries_win32.h"
@@ -20,6 +21,7 @@
 #include "single_setup_win32.h"
 #include "stack_guard_win32.h"
 #include "startup.h"
+#include "text/message_box.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int) {
     KeepOwnFile();
@@ -27,8 +29,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int) {
     SetModuleInstance(instance);
     Platform& platform = Win32Platform();
     if (!TakeSetupMutex()) {
-        ShowRunningSetup(platform.strings);
-        return 0;
+        if (ShowRunningSetup(platform.strings)) return 0;
+        // No dialog to bring to the front: another session's setup, one still starting, or a
+        // program of any user that took the mutex's name first. Never a silent success.
+        ShowStringMessage(platform, IDS_SETUP_ALREADY_RUNNING, kInstallerCaption, kErrorBox);
+        return 1;
     }
     if (!StartCommonControls()) return 1;
     if (commandTail != nullptr && commandTail[0] != '\0' && IsBuildCommand(commandTail)) RunBuildMode(platform);

@@ -445,9 +445,11 @@ void RunSetupDialog(HINSTANCE instance) {
     DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_SETUP), nullptr, DialogProcedure, reinterpret_cast<LPARAM>(&state));
 }
 
-void ShowRunningSetup(Strings& strings) {
+bool ShowRunningSetup(Strings& strings) {
     char caption[kLabelCapacity + 1];
     ComposeCaption(strings, caption);
     const HWND dialog = FindWindowA(MAKEINTATOM(kDialogClass), caption);
-    if (dialog != nullptr) SetForegroundWindow(dialog);
+    if (dialog == nullptr) return false;
+    SetForegroundWindow(dialog);
+    return true;
 }

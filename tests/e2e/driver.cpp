@@ -15,6 +15,8 @@
 //   e2e-driver access PATH                      the access list of the file or folder PATH, as SDDL text
 //   e2e-driver hold PATH SECONDS                keep the file PATH open, shared with no one, for SECONDS;
 //                                               prints "held" once it is open
+//   e2e-driver hold-mutex NAME SECONDS          create and own the mutex NAME for SECONDS, as any program
+//                                               may; prints "held" once it is owned
 //   e2e-driver windows -                        the titles of the visible top-level windows, one a line
 //   e2e-driver foreground -                     the title of the foreground window
 //   e2e-driver tab-rects TITLE                  "left top right bottom" on the screen of each tab of control 1000,
@@ -296,6 +298,15 @@ int RunCommand(int argc, char** argv) {
         }
         VirtualFreeEx(process, remote, 0, MEM_RELEASE);
         CloseHandle(process);
+        return 0;
+    }
+    if (!std::strcmp(command, "hold-mutex")) {
+        const HANDLE mutex = CreateMutexA(nullptr, TRUE, title);
+        if (mutex == nullptr) return 1;
+        std::printf("held\n");
+        std::fflush(stdout);
+        Sleep(static_cast<DWORD>(seconds * 1000));
+        CloseHandle(mutex);
         return 0;
     }
     if (!std::strcmp(command, "hold")) {

@@ -208,6 +208,8 @@ ADDED_STRINGS = {
     52: ("KOVA has been uninstalled. Please delete %s%sSetup.exe "
          "by hand; keep its folder: it holds other programs' files."),
     53: "KOVA has been uninstalled. No files were deleted: its settings named no directory.",
+    54: ("Another SETUP of KOVA is running on this computer, or a program holds its place. "
+         "Finish that SETUP, then start this one again."),
 }
 
 # Texts of which only the opening sentences are fixed; the rest is free wording (credits: all of it).

@@ -342,6 +342,24 @@ scenario_journey_a_second_setup_brings_the_running_one_to_the_front() {
     kill "$notepad" 2>/dev/null
 }
 
+# Any program may take the name of the setup's mutex first. With no setup dialog to bring to the
+# front, the setup says that another SETUP holds its place and ends with 1, never with a silent 0.
+scenario_journey_a_program_holding_the_setups_place_is_reported() {
+    local held="$SCENARIO_WORK/held.txt"
+    driver hold-mutex 'Global\KOVA Setup' 60 >"$held" &
+    local holder=$!
+    for _ in $(seq 150); do grep -q held "$held" && break; sleep 0.2; done
+    check "a program holds the setup's mutex" grep -q held "$held"
+    start_setup "$JOURNEY_SETUP"
+    check_equal "the box says another SETUP holds its place" "$(string_text IDS_SETUP_ALREADY_RUNNING)" \
+        "$(answer_box "KOVA Installer" $IDOK 60 journey-setup-place-held)"
+    wait_setup 30
+    check_equal "the setup ends with 1" 1 "$SETUP_EXIT"
+    check "no setup dialog opened" bash -c "! wine '$E2E_BUILD/e2e-driver.exe' wait-window '$DIALOG_TITLE' 1"
+    check "nothing was stored" kova_key_absent
+    kill "$holder" 2>/dev/null
+}
+
 # The gaps, in pixels, between the ink of each coloured tab label that is not selected and the left
 # and right edges of its tab as the tab strip measured it: "INDEX LEFT RIGHT" a line. Welcome's label
 # is left out: its text is black, as is the tab's frame.
