@@ -17,7 +17,7 @@
 #include "operations/shared_files.h"
 #include "operations/uninstall.h"
 #include "operations/uninstall_entry.h"
-#include "setup_image.h"
+#include "packed_setup.h"
 
 namespace {
 
@@ -27,28 +27,7 @@ using ::testing::StartsWith;
 
 using Bytes = std::vector<uint8_t>;
 
-struct PayloadFile {
-    std::string name;
-    Bytes body;
-    uint8_t destination = 0;
-};
-
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-// An image followed by an archive holding `payload`, as build mode lays it out.
-Bytes SetupFile(const std::string& marker, const std::vector<PayloadFile>& payload) {
-    Bytes file = MinimalSetupImage();
-    std::array<uint8_t, kArchiveHeaderSize> header{};
-    WriteArchiveHeader(header, marker, static_cast<uint32_t>(payload.size()));
-    file.insert(file.end(), header.begin(), header.end());
-    for (const PayloadFile& entry : payload) {
-        std::array<uint8_t, kEntrySize> record{};
-        WriteArchiveEntry(record, entry.destination, static_cast<uint32_t>(entry.body.size()), entry.name);
-        file.insert(file.end(), record.begin(), record.end());
-    }
-    for (const PayloadFile& entry : payload) file.insert(file.end(), entry.body.begin(), entry.body.end());
-    return file;
-}
 
 using Mode = InstallMode;
 

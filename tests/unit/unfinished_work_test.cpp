@@ -17,7 +17,7 @@
 #include "operations/uninstall_entry.h"
 #include "resources/resource_ids.h"
 #include "setup.h"
-#include "setup_image.h"
+#include "packed_setup.h"
 #include "stored_records.h"
 
 // An install, the refresh of an upgrade and an uninstall, each ended at every one of its file and
@@ -29,32 +29,12 @@ using Bytes = std::vector<uint8_t>;
 constexpr RegRoot HKLM = RegRoot::LocalMachine;
 constexpr char kDir[] = "C:\\KOVA";
 
-struct PayloadFile {
-    const char* name;
-    Bytes body;
-    uint8_t destination = 0;  // 1: the system directory
-};
-
 // KOVA.hlp is larger than the window the own file is read through, so it is written in several
 // pieces, and an interruption can fall in its middle.
 std::vector<PayloadFile> Payload() {
     Bytes help(2 * 1048576 + 333);
     for (size_t i = 0; i < help.size(); ++i) help[i] = static_cast<uint8_t>(i * 7 + i / 1000);
     return {{"KOVA.exe", Bytes(40, 'x')}, {"KOVA.hlp", help}, {"KOVA.cnt", Bytes(25, 'c')}};
-}
-
-Bytes SetupFile(const std::string& marker, const std::vector<PayloadFile>& payload) {
-    Bytes file = MinimalSetupImage();
-    std::array<uint8_t, kArchiveHeaderSize> header{};
-    WriteArchiveHeader(header, marker, static_cast<uint32_t>(payload.size()));
-    file.insert(file.end(), header.begin(), header.end());
-    for (const PayloadFile& entry : payload) {
-        std::array<uint8_t, kEntrySize> record{};
-        WriteArchiveEntry(record, entry.destination, static_cast<uint32_t>(entry.body.size()), entry.name);
-        file.insert(file.end(), record.begin(), record.end());
-    }
-    for (const PayloadFile& entry : payload) file.insert(file.end(), entry.body.begin(), entry.body.end());
-    return file;
 }
 
 // What the machine holds: every registry key with its values, every file with its bytes.
