@@ -39,20 +39,23 @@ pointer_click() {  # pointer_click X Y [REPEAT] [TITLE]: a click, or a double-cl
     xdotool mousemove --sync "$1" "$2" click --repeat "${3:-1}" --delay 80 1
     driver settle "${4:--}"
 }
-# A click in the middle of a control of the window TITLE.
-click_control() {  # click_control TITLE ID
+# The middle of a control of the window TITLE on the screen, in CENTRE_X and CENTRE_Y.
+control_centre() {  # control_centre TITLE ID
     local left top right bottom
     read -r left top right bottom < <(driver rect "$1" "$2" | tr -d '\r')
     [ -n "$bottom" ] || { fail "no control $2 in \"$1\" to click"; return 1; }
-    pointer_click $(((left + right) / 2)) $(((top + bottom) / 2)) 1 "$1"
+    CENTRE_X=$(((left + right) / 2)) CENTRE_Y=$(((top + bottom) / 2))
+}
+# A click in the middle of a control of the window TITLE.
+click_control() {  # click_control TITLE ID
+    control_centre "$1" "$2" || return 1
+    pointer_click "$CENTRE_X" "$CENTRE_Y" 1 "$1"
 }
 # The same click without waiting for the setup to handle it, for a scenario that watches the work
 # the click starts as it goes (and ends the setup part-way).
 click_control_at_once() {  # click_control_at_once TITLE ID
-    local left top right bottom
-    read -r left top right bottom < <(driver rect "$1" "$2" | tr -d '\r')
-    [ -n "$bottom" ] || { fail "no control $2 in \"$1\" to click"; return 1; }
-    xdotool mousemove --sync $(((left + right) / 2)) $(((top + bottom) / 2)) click 1
+    control_centre "$1" "$2" || return 1
+    xdotool mousemove --sync "$CENTRE_X" "$CENTRE_Y" click 1
 }
 # A click, or a double-click with REPEAT 2, on the entry NAME of a file dialog's folder list.
 click_list_item() {  # click_list_item TITLE NAME [REPEAT]
