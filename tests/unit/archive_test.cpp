@@ -221,7 +221,9 @@ TEST(SetupArchive, NamesWindowsCannotHoldAreDamage) {
         const ArchiveStatus expected = c.fault == ArchiveFault::None ? ArchiveStatus::Found : ArchiveStatus::Damaged;
         EXPECT_EQ(LocateSetupArchive(file, kMarker, archive, &damage), expected) << c.name;
         EXPECT_EQ(damage.fault, c.fault) << c.name;
-        if (c.fault != ArchiveFault::None) EXPECT_EQ(damage.entry, 1u) << c.name;
+        if (c.fault != ArchiveFault::None) {
+            EXPECT_EQ(damage.entry, 1u) << c.name;
+        }
         EXPECT_EQ(CheckEntryName(c.name), c.fault) << c.name;
     }
 }
