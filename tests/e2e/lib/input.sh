@@ -36,8 +36,18 @@ wait_setup() {
 # Each action returns once the program has handled it (driver settle), as a person sees it take
 # effect before the next: the window it went to, or the foreground window, has painted again.
 pointer_click() {  # pointer_click X Y [REPEAT] [TITLE]: a click, or a double-click with REPEAT 2
-    xdotool mousemove --sync "$1" "$2" click --repeat "${3:-1}" --delay 80 1
+    pointer_to "$1" "$2"
+    xdotool click --repeat "${3:-1}" --delay 80 1
     driver settle "${4:--}"
+}
+# Moves the pointer to X Y and returns once it is there. xdotool's --sync waits for the pointer to
+# leave where it was, for up to 15 seconds, so a pointer already at X Y (the second click on a
+# button at the same place) is not moved again.
+pointer_to() {  # pointer_to X Y
+    local x y
+    read -r x y _ < <(xdotool getmouselocation)
+    [ "$x" = "x:$1" ] && [ "$y" = "y:$2" ] && return
+    xdotool mousemove --sync "$1" "$2"
 }
 # The middle of a control of the window TITLE on the screen, in CENTRE_X and CENTRE_Y.
 control_centre() {  # control_centre TITLE ID
@@ -55,7 +65,8 @@ click_control() {  # click_control TITLE ID
 # the click starts as it goes (and ends the setup part-way).
 click_control_at_once() {  # click_control_at_once TITLE ID
     control_centre "$1" "$2" || return 1
-    xdotool mousemove --sync "$CENTRE_X" "$CENTRE_Y" click 1
+    pointer_to "$CENTRE_X" "$CENTRE_Y"
+    xdotool click 1
 }
 # A click, or a double-click with REPEAT 2, on the entry NAME of a file dialog's folder list.
 click_list_item() {  # click_list_item TITLE NAME [REPEAT]
