@@ -96,10 +96,15 @@ foreach(src ${KOVA_TEST_SOURCES})
     list(APPEND KOVA_UNIT_SUITES ${definitions})
     list(JOIN filters ":" filter)
     add_test(NAME unit.${name} COMMAND unit_tests --gtest_filter=${filter} --gtest_brief=1)
-    set_tests_properties(unit.${name} PROPERTIES LABELS unit)
+    set_tests_properties(unit.${name} PROPERTIES LABELS unit FIXTURES_REQUIRED unit_build)
 endforeach()
 add_test(NAME unit.every_suite_registered COMMAND ${CMAKE_COMMAND} -DUNIT_TESTS=$<TARGET_FILE:unit_tests>
     "-DSUITES=${KOVA_UNIT_SUITES}" -P ${CMAKE_SOURCE_DIR}/cmake/unit_suites_check.cmake)
-set_tests_properties(unit.every_suite_registered PROPERTIES LABELS unit)
+set_tests_properties(unit.every_suite_registered PROPERTIES LABELS unit FIXTURES_REQUIRED unit_build)
+# This tree is built by the first test of a run that needs it, so that a run of every test
+# (scripts/test) starts the Wine scenarios, which need only the cross builds, while the unit tests
+# compile: the scenarios spend much of their time waiting for what the setup shows.
+add_test(NAME unit.build COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} -j2)
+set_tests_properties(unit.build PROPERTIES LABELS unit FIXTURES_SETUP unit_build PROCESSORS 2 TIMEOUT 900)
 
 include(${CMAKE_SOURCE_DIR}/cmake/tests.cmake)

@@ -21,7 +21,7 @@ kova_script_tests(image tests/image)
 kova_script_tests(cli tests/tools)
 
 add_test(NAME fuzz.build COMMAND ${CMAKE_SOURCE_DIR}/tests/fuzz/run --build WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-set_tests_properties(fuzz.build PROPERTIES LABELS fuzz FIXTURES_SETUP fuzz_build TIMEOUT 900)
+set_tests_properties(fuzz.build PROPERTIES LABELS fuzz FIXTURES_SETUP fuzz_build PROCESSORS 2 TIMEOUT 900)
 file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*_fuzz.cpp)
 foreach(fuzzer ${fuzzers})
     get_filename_component(name ${fuzzer} NAME_WE)

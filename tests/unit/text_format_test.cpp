@@ -118,6 +118,16 @@ constexpr const char* kLongText =
     "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"
     "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk";
 
+// The checks of one format, outside the template below: that is instantiated for every sequence of
+// argument kinds (about a thousand), so its instances hold only the two calls.
+void ExpectSameAsSnprintf(const std::string& format, const char* ours, int ourLength, const char* theirs,
+                          int theirLength) {
+    EXPECT_EQ(std::string(ours), std::string(theirs)) << format;
+    EXPECT_EQ(ourLength, theirLength) << format;
+}
+
+void FailForArguments(const char* what, const std::string& format) { ADD_FAILURE() << what << format; }
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
@@ -141,7 +151,7 @@ void CompareWithSnprintf(const std::string& format, const std::vector<Argument>&
                     if constexpr (sizeof...(Values) < 2) {
                         CompareWithSnprintf(format, arguments, values..., 4000000000ul);
                     } else {
-                        ADD_FAILURE() << "a %lu this table does not pass so late: " << format;
+                        FailForArguments("a %lu this table does not pass so late: ", format);
                     }
                     break;
             }
@@ -151,10 +161,9 @@ void CompareWithSnprintf(const std::string& format, const std::vector<Argument>&
         char theirs[2048];
         const int ourLength = FormatText(ours, sizeof ours, format.c_str(), values...);
         const int theirLength = std::snprintf(theirs, sizeof theirs, format.c_str(), values...);
-        EXPECT_EQ(std::string(ours), std::string(theirs)) << format;
-        EXPECT_EQ(ourLength, theirLength) << format;
+        ExpectSameAsSnprintf(format, ours, ourLength, theirs, theirLength);
     } else {
-        ADD_FAILURE() << "more arguments than this table passes: " << format;
+        FailForArguments("more arguments than this table passes: ", format);
     }
 }
 #pragma GCC diagnostic pop

@@ -213,7 +213,8 @@ scenario_journey_failed_upgrade_is_completed_by_the_next_start() {
     echo "old program" >"$old/KOVA.exe"
     seed_config 1.0c 'C:\KOVA Old'
     local held="$WINEPREFIX/held.txt"
-    driver hold 'C:\KOVA Old\KOVA.exe' 20 >"$held" &
+    # The program holding the file is ended below, as a person closes it before the next start.
+    wine "$E2E_BUILD/e2e-driver.exe" hold 'C:\KOVA Old\KOVA.exe' 120 >"$held" &
     local holder=$!
     # The setup starts only once the file is really held: Wine may take seconds to start the holder.
     for _ in $(seq 150); do grep -q held "$held" && break; sleep 0.2; done
@@ -231,6 +232,7 @@ scenario_journey_failed_upgrade_is_completed_by_the_next_start() {
     wait_setup 30
     check_equal "exit code after Cancel" 0 "$SETUP_EXIT"
     check_equal "the older version stays stored" 1.0c "$(config_field "$(config_hex)" version)"
+    kill "$holder"
     wait "$holder"
 
     start_setup "$JOURNEY_SETUP"
