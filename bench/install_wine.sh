@@ -15,7 +15,8 @@
 # sampler starts two processes per sample, which on two cores took about a second from the timed
 # install of 256 MiB while the peers ran undisturbed. The setup is the one the Wine scenarios run
 # (tests/e2e/lib.sh): the shipped 32-bit one, or its x86-64 twin where the host cannot execute
-# 32-bit code.
+# 32-bit code. Each timed run starts once the disk has written back what the run before it left
+# (sync), so that no run's flushes wait behind another's writes.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/tests/e2e/lib.sh"
@@ -36,6 +37,10 @@ cp "$E2E_BUILD/copy-files.exe" "$E2E_BUILD/install-timer.exe" "$bench_dir/"
 install_dir="$DRIVE_C/ProgramData/Microsoft/Windows/Start Menu/Programs"
 
 now() { date +%s.%N; }
+# Every timed run starts with the disk's write-back done: the runs write hundreds of megabytes, and
+# the files flushed by one would otherwise wait behind what the run before it left unwritten (the
+# copying peers and cp flush nothing), which charged the setup, run after them, for their writes.
+settle_disk() { sync; }
 elapsed_ms() { python3 -c "print(f'{($2 - $1) * 1000:.1f}')"; }
 
 # Peak RssAnon (KiB) of the processes whose command line holds $1, until the file $2 exists.
@@ -59,6 +64,7 @@ time_install() {
     name=$(basename "$setup")
     wine reg delete 'HKLM\Software\KOVA' /f "$KOVA_VIEW" >/dev/null 2>&1 || true
     rm -f "$install_dir"/payload?.bin "$install_dir/Setup.exe"
+    settle_disk
     local done_file="$work/done"
     rm -f "$done_file"
     local sampler=""
@@ -82,12 +88,14 @@ time_copy_files() {
     wine reg delete 'HKLM\Software\KOVA' /f "$KOVA_VIEW" >/dev/null 2>&1 || true
     rm -rf "$DRIVE_C/copied"
     mkdir -p "$DRIVE_C/copied"
+    settle_disk
     wine "$bench_dir/copy-files.exe" "$@" 'C:\copied' "${windows_inputs[@]}" | tr -d '\r'
 }
 
 time_cp() {
     rm -rf "$work/copied"
     mkdir -p "$work/copied"
+    settle_disk
     local start end
     start=$(now)
     cp "${host_inputs[@]}" "$work/copied/"
