@@ -158,11 +158,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: copy-files [--hash BODY]... [--as-setup] DESTINATION-FOLDER FILE...\n");
         return 2;
     }
-    std::vector<BYTE> buffer(kPiece);
     const HWND window = asSetup ? ShowOwnWindow() : nullptr;
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
+    // The read buffer is taken on the clock, as the setup takes its read window after Install is
+    // pressed: the first touch of a fresh megabyte costs milliseconds under Wine.
+    std::vector<BYTE> buffer(kPiece);
     if (asSetup) SaveRecord();
     HCRYPTPROV provider = 0;
     if (bodies > 0 &&
