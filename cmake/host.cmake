@@ -101,10 +101,11 @@ endforeach()
 add_test(NAME unit.every_suite_registered COMMAND ${CMAKE_COMMAND} -DUNIT_TESTS=$<TARGET_FILE:unit_tests>
     "-DSUITES=${KOVA_UNIT_SUITES}" -P ${CMAKE_SOURCE_DIR}/cmake/unit_suites_check.cmake)
 set_tests_properties(unit.every_suite_registered PROPERTIES LABELS unit FIXTURES_REQUIRED unit_build)
-# This tree is built by the first test of a run that needs it, so that a run of every test
-# (scripts/test) starts the Wine scenarios, which need only the cross builds, while the unit tests
-# compile: the scenarios spend much of their time waiting for what the setup shows.
-add_test(NAME unit.build COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} -j2)
+# The unit tests are built by the first test of a run that needs them, so that a run of every test
+# (scripts/test) starts the Wine scenarios, which need only the cross builds, while they compile:
+# the scenarios spend much of their time waiting for what the setup shows. Only the unit tests and
+# what they link are built: the tests run the host tools of the release tree.
+add_test(NAME unit.build COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target unit_tests -j2)
 set_tests_properties(unit.build PROPERTIES LABELS unit FIXTURES_SETUP unit_build PROCESSORS 2 TIMEOUT 900)
 
 include(${CMAKE_SOURCE_DIR}/cmake/tests.cmake)
