@@ -9,7 +9,9 @@
 # and the host's cp. SIZES="1 16 256 3072" adds a setup of 3 GiB, which needs about 30 GB of free
 # disk. The setup's time runs from pressing Install to the visible success box, measured by
 # install-timer inside Wine; the peer's from the start of its work to its visible box, measured the
-# same way inside it; cp is timed by the shell. Warm figures are medians of ROUNDS alternating runs;
+# same way inside it; cp is timed by the shell. Warm figures are medians of ROUNDS alternating runs
+# (5; 15 up to 16 MiB, where a run takes a fraction of a second and one slow run moves a median of
+# five by a few per cent);
 # "cold" is the first install after the setup file was written. The setup's peak private memory is
 # its Wine process's peak RssAnon, sampled every 5 ms in one more install that is not timed: the
 # sampler starts two processes per sample, which on two cores took about a second from the timed
@@ -20,7 +22,6 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/tests/e2e/lib.sh"
-ROUNDS=${ROUNDS:-5}
 work=$(mktemp -d)
 # The prefix holds gigabytes of setups and copies at the end: it goes with the run.
 trap '[ -z "${bench_prefix:-}" ] || e2e_end_prefix; e2e_stop_started; rm -rf "$work" ${bench_prefix:+"$bench_prefix"}' EXIT
@@ -117,7 +118,9 @@ for mib in ${SIZES:-1 16 256}; do
     hash_bodies=(--hash 'C:\bench\payload1.bin' --hash 'C:\bench\payload2.bin' --hash 'C:\bench\payload3.bin')
     cold=$(time_install "$setup")
     setup_ms=() hashed_ms=() copy_ms=() cp_ms=()
-    for _ in $(seq "$ROUNDS"); do
+    rounds=${ROUNDS:-5}
+    [ -n "${ROUNDS:-}" ] || [ "$mib" -gt 16 ] || rounds=15
+    for _ in $(seq "$rounds"); do
         setup_ms+=("$(time_install "$setup")")
         hashed_ms+=("$(time_copy_files "${hash_bodies[@]}" --as-setup)")
         copy_ms+=("$(time_copy_files)")
