@@ -512,6 +512,14 @@ void StartDialog(Platform& platform, DialogStart& start) {
     OfferCommands(start.controls, start.installation, start.record);
 }
 
+// The next start over a `config` an earlier KOVA stored: the upgrade check, then the dialog.
+void StartOver(FakePlatform& machine, const std::vector<uint8_t>& config, DialogStart& start) {
+    machine.registry = FakeRegistry();
+    machine.registry.AddBinary(RegRoot::LocalMachine, "Software\\KOVA", "config", config);
+    CheckForUpgrade(machine.platform);
+    StartDialog(machine.platform, start);
+}
+
 // Settings that start-up left as they are (a newer KOVA's) are never saved over: Update is not
 // offered and, pressed anyway, stores nothing; Uninstall still removes KOVA; Cancel changes nothing.
 TEST_F(UpgradeTest, SettingsLeftAsTheyAreAreNeverSavedOver) {
@@ -523,11 +531,8 @@ TEST_F(UpgradeTest, SettingsLeftAsTheyAreAreNeverSavedOver) {
         for (const Command command : {Command::Update, Command::Uninstall, Command::Cancel}) {
             SCOPED_TRACE(testing::Message() << (config == newerVersion ? "newer version" : "unknown version") << " "
                                             << static_cast<int>(command));
-            registry = FakeRegistry();
-            registry.AddBinary(HKLM, "Software\\KOVA", "config", config);
-            CheckForUpgrade(platform);
             DialogStart start;
-            StartDialog(platform, start);
+            StartOver(*this, config, start);
 
             EXPECT_EQ(start.installation, Installation::Unreadable);
             EXPECT_EQ(start.controls.Text(IDC_INSTALL), "Update");
@@ -559,12 +564,9 @@ TEST_F(UpgradeTest, SettingsLeftAsTheyAreAreNeverSavedOver) {
 TEST_F(UpgradeTest, ResetSettingsLetTheUserInstallToAChosenDirectoryOrUninstall) {
     for (const bool install : {true, false}) {
         SCOPED_TRACE(install ? "install" : "uninstall");
-        registry = FakeRegistry();
-        registry.AddBinary(HKLM, "Software\\KOVA", "config", Bytes(1000, 0x41));
         files.log.clear();
-        CheckForUpgrade(platform);
         DialogStart start;
-        StartDialog(platform, start);
+        StartOver(*this, Bytes(1000, 0x41), start);
 
         EXPECT_EQ(start.installation, Installation::WithoutDirectory);
         EXPECT_EQ(start.controls.Text(IDC_INSTALL), "Install");

@@ -94,6 +94,18 @@ protected:
 
     bool Remove() { return RemoveInstallation(platform, launcher, quit, shellFolders, record); }
 
+    // A case of a table on a machine of its own: KOVA's keys and files, its record naming
+    // `directory`, and nothing started, quit or shown yet.
+    void FreshMachineWithKovaAt(const std::string& directory) {
+        registry = FakeRegistry();
+        files = FakeFileSystem();
+        messages.shown.clear();
+        launcher.started.clear();
+        quit.posted.clear();
+        SetUp();
+        InstallAt(directory);
+    }
+
     std::vector<std::string> Deletions() const {
         std::vector<std::string> deletions;
         for (const std::string& line : registry.log) {
@@ -174,11 +186,7 @@ TEST_F(Uninstall, YesOpensTheQuotedDirectoryInExplorer) {
     for (const Case& c : cases) {
         const std::string& directory = c.directory;
         SCOPED_TRACE(directory);
-        SetUp();
-        InstallAt(directory);
-        launcher.started.clear();
-        quit.posted.clear();
-        messages.shown.clear();
+        FreshMachineWithKovaAt(directory);
         messages.answers = {kAnswerYes};
         EXPECT_TRUE(Remove());
         EXPECT_EQ(launcher.started, std::vector<std::string>{explorer + c.argument});
@@ -199,11 +207,7 @@ TEST_F(Uninstall, AShellFolderIsNeverOfferedForDeleting) {
                              "D:\\"};
     for (const char* directory : folders) {
         SCOPED_TRACE(directory);
-        SetUp();
-        InstallAt(directory);
-        launcher.started.clear();
-        quit.posted.clear();
-        messages.shown.clear();
+        FreshMachineWithKovaAt(directory);
         EXPECT_TRUE(Remove());
         const std::string folder = directory;
         const std::string setup = folder + (folder.back() == '\\' ? "" : "\\") + "Setup.exe";
@@ -355,12 +359,7 @@ TEST_F(Uninstall, SetupWithoutReadablePayloadSaysSoAndFinishes) {
     enum class Own { NoPayload, Damaged, Unreadable };
     for (Own own : {Own::NoPayload, Own::Damaged, Own::Unreadable}) {
         SCOPED_TRACE(int(own));
-        registry = FakeRegistry();
-        files = FakeFileSystem();
-        messages.shown.clear();
-        launcher.started.clear();
-        quit.posted.clear();
-        SetUp();
+        FreshMachineWithKovaAt("C:\\KOVA");
         if (own == Own::NoPayload) files.ownExecutable.resize(512);
         if (own == Own::Damaged) files.ownExecutable.pop_back();  // the last body runs past the end of the file
         if (own == Own::Unreadable) files.failOp = FileOp::ReadOwn;
