@@ -163,6 +163,15 @@ void Settle(HWND window, double seconds) {
     }
 }
 
+// Keeps `held` (a file or a mutex another program took) for `seconds`, having said "held" once it is.
+int HoldFor(HANDLE held, double seconds) {
+    std::printf("held\n");
+    std::fflush(stdout);
+    Sleep(static_cast<DWORD>(seconds * 1000));
+    CloseHandle(held);
+    return 0;
+}
+
 int Usage() {
     std::fprintf(stderr, "usage: e2e-driver COMMAND ARGS (see the source for the commands)\n");
     return 2;
@@ -302,21 +311,11 @@ int RunCommand(int argc, char** argv) {
     }
     if (!std::strcmp(command, "hold-mutex")) {
         const HANDLE mutex = CreateMutexA(nullptr, TRUE, title);
-        if (mutex == nullptr) return 1;
-        std::printf("held\n");
-        std::fflush(stdout);
-        Sleep(static_cast<DWORD>(seconds * 1000));
-        CloseHandle(mutex);
-        return 0;
+        return mutex == nullptr ? 1 : HoldFor(mutex, seconds);
     }
     if (!std::strcmp(command, "hold")) {
         const HANDLE file = CreateFileA(title, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return 1;
-        std::printf("held\n");
-        std::fflush(stdout);
-        Sleep(static_cast<DWORD>(seconds * 1000));
-        CloseHandle(file);
-        return 0;
+        return file == INVALID_HANDLE_VALUE ? 1 : HoldFor(file, seconds);
     }
     if (!std::strcmp(command, "window-rect")) {
         RECT rect;

@@ -159,3 +159,16 @@ with open(path, "w", newline="\r\n") as out:
 PY
     wine reg import "$file" "$KOVA_VIEW" >/dev/null 2>&1
 }
+
+# Another program holding a file or the setup's mutex, as any program of the user may: started in
+# the background (HOLDER_PID, its Wine process, which a scenario ends as a person closes a program),
+# and returned from once it holds it; fails when it did not within 30 s (Wine may take seconds to
+# start it).
+start_holder() {  # start_holder hold PATH | hold-mutex NAME
+    local said="$SCENARIO_WORK/holder-said.txt"
+    rm -f "$said"
+    wine "$E2E_BUILD/e2e-driver.exe" "$1" "$2" 120 >"$said" &
+    HOLDER_PID=$!
+    for _ in $(seq 150); do grep -q held "$said" 2>/dev/null && return 0; sleep 0.2; done
+    return 1
+}

@@ -212,13 +212,8 @@ scenario_journey_failed_upgrade_is_completed_by_the_next_start() {
     mkdir -p "$old"
     echo "old program" >"$old/KOVA.exe"
     seed_config 1.0c 'C:\KOVA Old'
-    local held="$WINEPREFIX/held.txt"
     # The program holding the file is ended below, as a person closes it before the next start.
-    wine "$E2E_BUILD/e2e-driver.exe" hold 'C:\KOVA Old\KOVA.exe' 120 >"$held" &
-    local holder=$!
-    # The setup starts only once the file is really held: Wine may take seconds to start the holder.
-    for _ in $(seq 150); do grep -q held "$held" && break; sleep 0.2; done
-    check "the old KOVA.exe is held open" grep -q held "$held"
+    check "the old KOVA.exe is held open" start_holder hold 'C:\KOVA Old\KOVA.exe'
     start_setup "$JOURNEY_SETUP"
     check_equal "the box names the file and the retry" \
         'Error: the file "C:\KOVA Old\KOVA.exe" could not be written; it may be in use, the disk may be full or the folder may be protected. KOVA NOT upgraded! The upgrade will be tried again the next time SETUP starts.' \
@@ -232,8 +227,8 @@ scenario_journey_failed_upgrade_is_completed_by_the_next_start() {
     wait_setup 30
     check_equal "exit code after Cancel" 0 "$SETUP_EXIT"
     check_equal "the older version stays stored" 1.0c "$(config_field "$(config_hex)" version)"
-    kill "$holder"
-    wait "$holder"
+    kill "$HOLDER_PID"
+    wait "$HOLDER_PID"
 
     start_setup "$JOURNEY_SETUP"
     answer_box "Upgraded" $IDOK >/dev/null
@@ -347,11 +342,7 @@ scenario_journey_a_second_setup_brings_the_running_one_to_the_front() {
 # Any program may take the name of the setup's mutex first. With no setup dialog to bring to the
 # front, the setup says that another SETUP holds its place and ends with 1, never with a silent 0.
 scenario_journey_a_program_holding_the_setups_place_is_reported() {
-    local held="$SCENARIO_WORK/held.txt"
-    driver hold-mutex 'Global\KOVA Setup' 60 >"$held" &
-    local holder=$!
-    for _ in $(seq 150); do grep -q held "$held" && break; sleep 0.2; done
-    check "a program holds the setup's mutex" grep -q held "$held"
+    check "a program holds the setup's mutex" start_holder hold-mutex 'Global\KOVA Setup'
     start_setup "$JOURNEY_SETUP"
     check_equal "the box says another SETUP holds its place" "$(string_text IDS_SETUP_ALREADY_RUNNING)" \
         "$(answer_box "KOVA Installer" $IDOK 60 journey-setup-place-held)"
@@ -359,7 +350,8 @@ scenario_journey_a_program_holding_the_setups_place_is_reported() {
     check_equal "the setup ends with 1" 1 "$SETUP_EXIT"
     check "no setup dialog opened" bash -c "! wine '$E2E_BUILD/e2e-driver.exe' wait-window '$DIALOG_TITLE' 1"
     check "nothing was stored" kova_key_absent
-    kill "$holder" 2>/dev/null
+    kill "$HOLDER_PID"
+    wait "$HOLDER_PID"
 }
 
 # The gaps, in pixels, between the ink of each coloured tab label that is not selected and the left
