@@ -22,12 +22,29 @@ check_contains() {  # check_contains DESCRIPTION NEEDLE HAYSTACK
     case "$3" in *"$2"*) log "ok: $1" ;; *) fail "$1: [$2] not in [$3]" ;; esac
 }
 
+# "wine reg query ARGS...": its output, and its status (1 when the key or value is not there). A
+# query that fails for another reason (Wine did not start it) is named in the log, on standard
+# error as the output is often a command substitution's, and asked once more: it never reads as a
+# missing value.
+reg_query() {
+    local errors="${SCENARIO_WORK:-/tmp}/reg-query.err" output status
+    for attempt in 1 2; do
+        output=$(wine reg query "$@" 2>"$errors")
+        status=$?
+        [ "$status" = 0 ] && break
+        grep -q 'Unable to find the specified registry' "$errors" && break
+        log "reg query $* failed with $status (attempt $attempt): $(grep -v 'wine32\|multiarch\|dpkg\|apt-get' "$errors" | tr '\n' ' ')" >&2
+    done
+    printf '%s\n' "$output"
+    return "$status"
+}
+
 # A registry value of the prefix as "reg query" prints it: binary values as hex, strings as text.
 # VIEW is /reg:64 (the default: what 64-bit programs such as Explorer see) or /reg:32.
 reg_value() {  # reg_value KEY NAME ("" for the default value) [VIEW]
     local which=(/v "$2")
     [ -z "$2" ] && which=(/ve)
-    wine reg query "$1" "${which[@]}" "${3:-/reg:64}" 2>/dev/null | /usr/bin/python3 -c '
+    reg_query "$1" "${which[@]}" "${3:-/reg:64}" | /usr/bin/python3 -c '
 import re, sys
 for line in sys.stdin:
     m = re.match(r"\s+(.*?)\s+(REG_\w+)\s*(.*?)\r?$", line)
@@ -35,7 +52,7 @@ for line in sys.stdin:
         print(m.group(3))
         break'
 }
-reg_key_exists() { wine reg query "$1" "${2:-/reg:64}" >/dev/null 2>&1; }  # reg_key_exists KEY [VIEW]
+reg_key_exists() { reg_query "$1" "${2:-/reg:64}" >/dev/null; }  # reg_key_exists KEY [VIEW]
 reg_key_absent() { ! reg_key_exists "$@"; }
 # KOVA's own key, in the view of KOVA.exe.
 kova_key_absent() { reg_key_absent 'HKLM\Software\KOVA' "$KOVA_VIEW"; }

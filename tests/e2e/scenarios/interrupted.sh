@@ -7,19 +7,24 @@ INTERRUPTED_HELP_MIB=256
 
 # A setup in the Downloads folder carrying a large KOVA.hlp, so that each point lasts long enough to
 # be met: the digests are checked before the first file, KOVA.hlp takes a while, and so does the copy
-# of the whole setup (Setup.exe) after the payload files.
+# of the whole setup (Setup.exe) after the payload files. The journeys of this file share the one
+# KOVA.hlp and may start together: the first makes it, under a lock and a temporary name, and the
+# others wait for it, so none packs a file that another is still writing.
 interrupted_setup() {
     local built="$E2E_WORK/interrupted" downloads
-    if [ ! -f "$built/KOVA.hlp" ]; then
-        mkdir -p "$built"
-        /usr/bin/python3 - "$built/KOVA.hlp" "$INTERRUPTED_HELP_MIB" <<'PY'
+    mkdir -p "$built"
+    (
+        flock 9
+        [ -f "$built/KOVA.hlp" ] && exit 0
+        /usr/bin/python3 - "$built/KOVA.hlp.part" "$INTERRUPTED_HELP_MIB" <<'PY'
 import os, sys
 block = os.urandom(1_048_573)
 with open(sys.argv[1], "wb") as out:
     for _ in range(int(sys.argv[2])):
         out.write(block)
 PY
-    fi
+        mv "$built/KOVA.hlp.part" "$built/KOVA.hlp"
+    ) 9>"$built/.lock"
     downloads=$(downloads_folder)
     "$ROOT/build/release/setup-pack" build --image "$JOURNEY_IMAGE" --out "$downloads/Setup.exe" \
         "$E2E_BUILD/KOVA.exe" "$built/KOVA.hlp" "$ROOT/payload/KOVA.cnt" >/dev/null
@@ -36,7 +41,7 @@ installed_state() {  # installed_state DIRECTORY-UNIX
         'HKCR\KOVA\DefaultIcon'; do
         echo "$key = $(reg_value "$key" "")"
     done
-    wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\KOVA' "$KOVA_VIEW" 2>/dev/null |
+    reg_query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\KOVA' "$KOVA_VIEW" |
         tr -d '\r' | grep -v '^$'
     echo "config = $(config_hex)"
     echo "Unfinished = $(unfinished_value)"
@@ -193,6 +198,7 @@ scenario_journey_refresh_ended_part_way_is_completed_by_the_next_start() {
     check_equal "the record is gone" "" "$(unfinished_value)"
     local config
     config=$(config_hex)
+    [ -n "$config" ] || log "KOVA's key holds: $(reg_query 'HKLM\Software\KOVA' "$KOVA_VIEW" | tr -d '\r' | cut -c1-120)"
     check_equal "the configuration holds the current version" "$KOVA_VERSION" "$(config_field "$config" version)"
     check_equal "and keeps the settings" 11 "$(config_field "$config" fontSize)"
     check_equal "the list entry names the current version" "$KOVA_VERSION" \
