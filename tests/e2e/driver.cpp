@@ -46,12 +46,13 @@
 //                                               TAG, COMMAND and its arguments separated by tabs; the
 //                                               command's output follows on standard output, ended by a
 //                                               line "\x1fTAG STATUS" with its exit code. A command that
-//                                               finds no window or control ends the process with 1, as
-//                                               it ends a process of its own.
+//                                               finds no window or control ends with 1, as a process
+//                                               of its own does, and the process serves on.
 #include <windows.h>
 #include <commctrl.h>
 #include <sddl.h>
 
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,11 +72,22 @@ HWND WaitWindow(const char* title, double seconds) {
     return nullptr;
 }
 
+// Where a served command goes when it finds no window or control: back to Serve, which answers 1
+// and reads the next command. Outside serve the process ends with 1. The commands hold nothing that
+// needs releasing on the way back.
+jmp_buf* servedCommandFailed = nullptr;
+
+[[noreturn]] void FailCommand() {
+    std::fflush(stdout);
+    if (servedCommandFailed) std::longjmp(*servedCommandFailed, 1);
+    std::exit(1);
+}
+
 HWND RequireWindow(const char* title) {
     HWND window = WaitWindow(title, 10);
     if (!window) {
         std::fprintf(stderr, "e2e-driver: no window \"%s\"\n", title);
-        std::exit(1);
+        FailCommand();
     }
     return window;
 }
@@ -84,7 +96,7 @@ HWND RequireControl(HWND dialog, int id) {
     HWND control = GetDlgItem(dialog, id);
     if (!control) {
         std::fprintf(stderr, "e2e-driver: no control %d\n", id);
-        std::exit(1);
+        FailCommand();
     }
     return control;
 }
@@ -437,7 +449,15 @@ int Serve() {
         // fields[0] is the tag; in its place RunCommand sees the program's name, as in argv.
         const char* tag = fields[0];
         fields[0] = const_cast<char*>("e2e-driver");
-        const int status = RunCommand(count, fields);
+        jmp_buf failed;
+        servedCommandFailed = &failed;
+        int status;
+        if (setjmp(failed) == 0) {
+            status = RunCommand(count, fields);
+        } else {
+            status = 1;
+        }
+        servedCommandFailed = nullptr;
         std::printf("\x1f%s %d\n", tag, status);
         std::fflush(stdout);
     }

@@ -94,8 +94,8 @@ JOURNEY_IMAGE="${JOURNEY_IMAGE:-$E2E_BUILD/setup.exe}"
 # The test driver: finds windows and reads their state (see tests/e2e/driver.cpp). A scenario starts
 # one driver process that serves all its calls (e2e_start_driver): a Wine process less per call.
 # Calls start a process of their own where none serves, for time-to-window, which times a program's
-# start, and once the served process has ended (a command found no window or control). The programs
-# that hold a file or the mutex run as processes of their own too (start_holder, lib/fixtures.sh).
+# start, and if the served process has ended. The programs that hold a file or the mutex run as
+# processes of their own too (start_holder, lib/fixtures.sh).
 driver() {
     case "${1:-}" in time-to-window) wine "$E2E_BUILD/e2e-driver.exe" "$@"; return ;; esac
     if [ -n "${E2E_DRIVER_SERVER:-}" ] && [[ "$*" != *[$'\t\n']* ]] && kill -0 "$E2E_DRIVER_SERVER" 2>/dev/null; then
