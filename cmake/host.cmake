@@ -55,12 +55,21 @@ if(NOT KOVA_UNIT_TESTS)
 endif()
 
 enable_testing()
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-if(NOT EXISTS ${KOVA_GOOGLETEST_DIR}/CMakeLists.txt)
-    message(FATAL_ERROR "no GoogleTest sources in ${KOVA_GOOGLETEST_DIR}: install Debian's googletest (scripts/deps) "
-        "or set KOVA_GOOGLETEST_DIR")
+# GoogleTest as installed: compiling it again under the sanitizers took a minute of the unit build
+# and checked nothing of KOVA's. KOVA_GOOGLETEST_DIR names sources to build with the tests instead.
+if(KOVA_GOOGLETEST_DIR)
+    if(NOT EXISTS ${KOVA_GOOGLETEST_DIR}/CMakeLists.txt)
+        message(FATAL_ERROR "no GoogleTest sources in ${KOVA_GOOGLETEST_DIR}")
+    endif()
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(${KOVA_GOOGLETEST_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+else()
+    find_package(GTest 1.12 CONFIG)
+    if(NOT GTest_FOUND)
+        message(FATAL_ERROR "no GoogleTest libraries: install Debian's libgtest-dev and libgmock-dev (scripts/deps) "
+            "or set KOVA_GOOGLETEST_DIR to GoogleTest's sources")
+    endif()
 endif()
-add_subdirectory(${KOVA_GOOGLETEST_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 file(GLOB KOVA_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 file(GLOB KOVA_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp)
