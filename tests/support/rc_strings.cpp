@@ -1,11 +1,12 @@
 #include "rc_strings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -15,6 +16,51 @@ std::string ReadFile(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// Takes the leading run of characters `keep` accepts off `text` and returns it.
+template <typename Keep>
+std::string_view TakeWhile(std::string_view& text, Keep keep) {
+    size_t length = 0;
+    while (length < text.size() && keep(text[length])) ++length;
+    const std::string_view taken = text.substr(0, length);
+    text.remove_prefix(length);
+    return taken;
+}
+
+// "#define NAME NUMBER" anywhere in the line: the name and its number.
+bool ParseDefine(std::string_view line, std::string& name, int& number) {
+    const size_t at = line.find("#define");
+    if (at == std::string_view::npos) return false;
+    line.remove_prefix(at + std::strlen("#define"));
+    if (TakeWhile(line, IsSpace).empty()) return false;
+    name = TakeWhile(line, IsWordCharacter);
+    if (name.empty() || TakeWhile(line, IsSpace).empty()) return false;
+    const std::string_view digits = TakeWhile(line, [](char c) { return c >= '0' && c <= '9'; });
+    if (digits.empty()) return false;
+    number = std::stoi(std::string(digits));
+    return true;
+}
+
+// A string-table line, NAME "TEXT" with nothing after the literal: the name and the literal's
+// characters as written. In the literal, "" stands for one double quote.
+bool ParseEntry(std::string_view line, std::string& name, std::string& literal) {
+    TakeWhile(line, IsSpace);
+    name = TakeWhile(line, IsWordCharacter);
+    if (name.empty() || TakeWhile(line, IsSpace).empty() || line.empty() || line[0] != '"') return false;
+    line.remove_prefix(1);
+    size_t end = 0;
+    while (end < line.size() && !(line[end] == '"' && (end + 1 == line.size() || line[end + 1] != '"'))) {
+        end += line[end] == '"' ? 2 : 1;
+    }
+    if (end == line.size()) return false;
+    literal = line.substr(0, end);
+    line.remove_prefix(end + 1);
+    TakeWhile(line, IsSpace);
+    return line.empty();
 }
 
 // Resource-script string literal: "" is one double quote, \n a line break, \\ a backslash.
@@ -41,17 +87,19 @@ RcStrings::RcStrings() {
     const std::string rcPath = KOVA_STRINGS_RC;
     const std::string idsPath = KOVA_RESOURCE_IDS_H;
     std::map<std::string, int> ids;
-    const std::string header = ReadFile(idsPath);
-    const std::regex define(R"(#define\s+(\w+)\s+(\d+))");
-    for (std::sregex_iterator it(header.begin(), header.end(), define), end; it != end; ++it) {
-        ids[(*it)[1]] = std::stoi((*it)[2]);
+    std::istringstream header(ReadFile(idsPath));
+    std::string line;
+    std::string name;
+    std::string literal;
+    for (int number = 0; std::getline(header, line);) {
+        if (ParseDefine(line, name, number)) ids[name] = number;
     }
-    const std::string script = ReadFile(rcPath);
-    const std::regex entry(R"re(^\s*(\w+)\s+"((?:[^"]|"")*)"\s*$)re", std::regex::multiline);
-    for (std::sregex_iterator it(script.begin(), script.end(), entry), end; it != end; ++it) {
-        const auto id = ids.find((*it)[1]);
-        if (id == ids.end()) throw std::runtime_error("strings.rc names unknown id " + (*it)[1].str());
-        table_[id->second] = Unquote((*it)[2]);
+    std::istringstream script(ReadFile(rcPath));
+    while (std::getline(script, line)) {
+        if (!ParseEntry(line, name, literal)) continue;
+        const auto id = ids.find(name);
+        if (id == ids.end()) throw std::runtime_error("strings.rc names unknown id " + name);
+        table_[id->second] = Unquote(literal);
     }
 }
 
