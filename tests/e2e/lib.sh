@@ -105,14 +105,16 @@ driver() {
             return
         fi
     fi
-    wine "$E2E_BUILD/e2e-driver.exe" "$@"
+    wine "$E2E_BUILD/e2e-driver.exe" "$@" | tr -d '\r'
+    return "${PIPESTATUS[0]}"
 }
 # Prints the served process's output up to the end of call TAG and returns its exit code; the ends
-# of earlier calls whose reader went away are passed over.
+# of earlier calls whose reader went away are passed over. Like a driver process of its own
+# (driver), it prints no carriage returns: callers read lines as a shell does.
 driver_answer() {  # driver_answer TAG
     local line
     while IFS= read -r line <&"$E2E_DRIVER_OUT"; do
-        line=${line%$'\r'}
+        line=${line//$'\r'/}
         case "$line" in
             *$'\x1f'"$1 "*)
                 [ -n "${line%%$'\x1f'*}" ] && printf '%s\n' "${line%%$'\x1f'*}"

@@ -68,11 +68,15 @@ for line in open(sys.argv[1], encoding="latin-1"):
 PY
 }
 # A control's text as the driver reads it.
-control_text() { driver state "$1" "$2" | tr -d '\r' | sed 's/^.* checked=[^ ]* text=//'; }
+control_text() {
+    local state
+    state=$(driver state "$1" "$2") || return
+    printf '%s\n' "${state#* checked=* text=}"
+}
 # The directory the setup dialog offers: for a first install, the Programs folder.
 default_directory() { control_text "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY; }
 # The control that has the keyboard focus in the window TITLE: "ID CLASS", or "none".
-focused() { driver focus "$1" | tr -d '\r'; }
+focused() { driver focus "$1"; }
 
 # A screenshot of the Wine desktop, saved as dist/screens/NAME.png, once the foreground window has
 # handled what came before (the banner moves on; nothing else waits for the picture).
@@ -99,7 +103,7 @@ tab_label_colours() {
 count_tab_label_colours() {
     local shot="$SCENARIO_WORK/labels.png"
     import -display "$DISPLAY" -window root "$shot" 2>/dev/null
-    read -r left top right _ < <(driver rect "$DIALOG_TITLE" $IDC_TAB_STRIP | tr -d '\r')
+    read -r left top right _ < <(driver rect "$DIALOG_TITLE" $IDC_TAB_STRIP)
     /usr/bin/python3 - "$shot" "$left" "$top" "$right" <<'PY'
 import subprocess, sys
 shot, left, top, right = sys.argv[1], *map(int, sys.argv[2:])

@@ -52,7 +52,7 @@ pointer_to() {  # pointer_to X Y
 # The middle of a control of the window TITLE on the screen, in CENTRE_X and CENTRE_Y.
 control_centre() {  # control_centre TITLE ID
     local left top right bottom
-    read -r left top right bottom < <(driver rect "$1" "$2" | tr -d '\r')
+    read -r left top right bottom < <(driver rect "$1" "$2")
     [ -n "$bottom" ] || { fail "no control $2 in \"$1\" to click"; return 1; }
     CENTRE_X=$(((left + right) / 2)) CENTRE_Y=$(((top + bottom) / 2))
 }
@@ -71,14 +71,14 @@ click_control_at_once() {  # click_control_at_once TITLE ID
 # A click, or a double-click with REPEAT 2, on the entry NAME of a file dialog's folder list.
 click_list_item() {  # click_list_item TITLE NAME [REPEAT]
     local left top right bottom
-    read -r left top right bottom < <(driver list-item "$1" "$2" | tr -d '\r')
+    read -r left top right bottom < <(driver list-item "$1" "$2")
     [ -n "$bottom" ] || { fail "no entry \"$2\" in the folder list of \"$1\""; return 1; }
     pointer_click $(((left + right) / 2)) $(((top + bottom) / 2)) "${3:-1}" "$1"
 }
 # A click on the close box at the right end of the title bar of the window TITLE.
 close_box() {  # close_box TITLE
     local left top right bottom
-    read -r left top right bottom < <(driver window-rect "$1" | tr -d '\r')
+    read -r left top right bottom < <(driver window-rect "$1")
     [ -n "$bottom" ] || { fail "no window \"$1\" to close"; return 1; }
     pointer_click $((right - 12)) $((top + 12)) 1 "$1"
 }
@@ -86,7 +86,7 @@ close_box() {  # close_box TITLE
 # With SHOT, a screenshot of the box is saved under that name first.
 answer_box() {  # answer_box CAPTION BUTTON-ID [SECONDS] [SHOT]
     local text
-    text=$(driver box-text "$1" "${3:-30}" | tr -d '\r') || return 1
+    text=$(driver box-text "$1" "${3:-30}") || return 1
     [ -n "${4:-}" ] && screenshot "$4" >&2
     click_control "$1" "$2"
     printf '%s\n' "$text"
@@ -94,7 +94,7 @@ answer_box() {  # answer_box CAPTION BUTTON-ID [SECONDS] [SHOT]
 # A click on a label of the setup dialog's tab strip; each label is a sixth of the strip wide.
 click_tab() {  # click_tab INDEX
     local left top right
-    read -r left top right _ < <(driver rect "$DIALOG_TITLE" $IDC_TAB_STRIP | tr -d '\r')
+    read -r left top right _ < <(driver rect "$DIALOG_TITLE" $IDC_TAB_STRIP)
     local width=$(((right - left) / 6))
     pointer_click $((left + $1 * width + width / 2)) $((top + 10)) 1 "$DIALOG_TITLE"
 }

@@ -128,7 +128,7 @@ start_without_payload() {
         "$(answer_box "Installation Fatal Error" 1 30)"
     if check "the dialog follows" driver wait-window "$DIALOG_TITLE" 30; then
         check_equal "button 1 reads Update" Update "$(control_text "$DIALOG_TITLE" 1)"
-        check_contains "it offers Uninstall" "visible=1" "$(driver state "$DIALOG_TITLE" 3 | tr -d '\r')"
+        check_contains "it offers Uninstall" "visible=1" "$(driver state "$DIALOG_TITLE" 3)"
         screenshot journey-interrupted-without-payload
         click_control "$DIALOG_TITLE" 2
     fi

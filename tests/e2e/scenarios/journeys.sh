@@ -162,10 +162,10 @@ scenario_journey_uninstall_from_a_drive_root_names_the_setup_left_there() {
     install_and_confirm
     check "KOVA.exe landed at the root of D:" test -f "$root/KOVA.exe"
     local before
-    before=$(driver windows - | tr -d '\r' | sort)
+    before=$(driver windows - | sort)
     uninstall_from_shell_folder "$JOURNEY_SETUP" 'D:\'
     sleep 3  # an Explorer window, were one started, shows within this time
-    check_equal "no window opens" "" "$(comm -13 <(echo "$before") <(driver windows - | tr -d '\r' | sort))"
+    check_equal "no window opens" "" "$(comm -13 <(echo "$before") <(driver windows - | sort))"
     check "KOVA.exe is gone" test ! -e "$root/KOVA.exe"
     check "Setup.exe stays to be deleted by hand" test -f "$root/Setup.exe"
 }
@@ -326,12 +326,12 @@ scenario_journey_a_second_setup_brings_the_running_one_to_the_front() {
     (cd / && exec wine notepad) >/dev/null 2>&1 &
     local notepad=$!
     check "Notepad opens" driver wait-window "Untitled - Notepad" 30
-    check_equal "Notepad is in front" "Untitled - Notepad" "$(driver foreground - | tr -d '\r')"
+    check_equal "Notepad is in front" "Untitled - Notepad" "$(driver foreground -)"
     start_setup "$JOURNEY_SETUP"
     wait_setup 30
     check_equal "the second setup ends at once with exit code 0" 0 "$SETUP_EXIT"
-    check_equal "the running setup's dialog is in front" "$DIALOG_TITLE" "$(driver foreground - | tr -d '\r')"
-    check_equal "one setup dialog is open" 1 "$(driver windows - | tr -d '\r' | grep -cxF "$DIALOG_TITLE")"
+    check_equal "the running setup's dialog is in front" "$DIALOG_TITLE" "$(driver foreground -)"
+    check_equal "one setup dialog is open" 1 "$(driver windows - | grep -cxF "$DIALOG_TITLE")"
     check "nothing was stored" kova_key_absent
     screenshot journey-second-setup-brings-the-first-to-the-front
     SETUP_PID=$first
@@ -361,8 +361,8 @@ label_gaps() {
     local shot="$SCENARIO_WORK/label-gaps.png" selected
     driver settle "$DIALOG_TITLE"
     import -display "$DISPLAY" -window root "$shot" 2>/dev/null
-    selected=$(driver selected-tab "$DIALOG_TITLE" | tr -d '\r')
-    /usr/bin/python3 - "$shot" "$selected" "$(driver tab-rects "$DIALOG_TITLE" | tr -d '\r')" <<'PY'
+    selected=$(driver selected-tab "$DIALOG_TITLE")
+    /usr/bin/python3 - "$shot" "$selected" "$(driver tab-rects "$DIALOG_TITLE")" <<'PY'
 import subprocess, sys
 shot, selected, rects = sys.argv[1], int(sys.argv[2]), [list(map(int, l.split())) for l in sys.argv[3].splitlines()]
 colours = {(255, 0, 0), (0, 255, 0), (240, 240, 0)}

@@ -3,9 +3,13 @@
 
 KEYBOARD_SETUP="${KEYBOARD_SETUP:-$E2E_BUILD/Setup.exe}"
 
-selected_tab() { driver selected-tab "$DIALOG_TITLE" | tr -d '\r'; }
+selected_tab() { driver selected-tab "$DIALOG_TITLE"; }
 # The text of a message box, read from its static control 0xFFFF.
-box_text() { driver state "$1" $MESSAGE_BOX_TEXT | sed 's/^.*text=//' | tr -d '\r'; }
+box_text() {
+    local state
+    state=$(driver state "$1" $MESSAGE_BOX_TEXT) || return
+    printf '%s\n' "${state#*text=}"
+}
 
 # Turns the pages with Ctrl+PgDn until PAGE is on display.
 turn_to() {  # turn_to PAGE
@@ -223,7 +227,7 @@ page_text_band() {  # page_text_band FILE
     local shot="$SCENARIO_WORK/band.png" left top right
     driver settle "$DIALOG_TITLE"
     import -display "$DISPLAY" -window root "$shot" 2>/dev/null
-    read -r left top right _ < <(driver rect "$DIALOG_TITLE" $IDC_TAB_STRIP | tr -d '\r')
+    read -r left top right _ < <(driver rect "$DIALOG_TITLE" $IDC_TAB_STRIP)
     convert "$shot" -crop "$((right - left - 8))x40+$((left + 4))+$((top + 26))" -depth 8 "rgb:$1"
 }
 
@@ -259,7 +263,7 @@ control_pixels() {  # control_pixels ID FILE
     local shot="$SCENARIO_WORK/control.png" left top right bottom
     driver settle "$DIALOG_TITLE"
     import -display "$DISPLAY" -window root "$shot" 2>/dev/null
-    read -r left top right bottom < <(driver rect "$DIALOG_TITLE" "$1" | tr -d '\r')
+    read -r left top right bottom < <(driver rect "$DIALOG_TITLE" "$1")
     convert "$shot" -crop "$((right - left))x$((bottom - top))+$left+$top" -depth 8 "rgb:$2"
 }
 

@@ -51,7 +51,7 @@ scenario_planted_libraries_never_run() {
     check_no_planted_library_ran chooser
 
     local directory
-    directory=$(driver state "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY | sed 's/.*text=//' | tr -d '\r')
+    directory=$(driver state "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY | sed 's/.*text=//')
     directory="$DRIVE_C/$(sed 's/^[Cc]:\\//; s/\\/\//g' <<<"$directory")"
     install_and_confirm
     check "KOVA.exe installed" test -f "$directory/KOVA.exe"
@@ -83,7 +83,7 @@ scenario_a_missing_system_library_is_named() {
             click_control "$DIALOG_TITLE" $IDC_CHANGE_DIRECTORY
         fi
         check "[$library] the error box appears" driver wait-window "Error" 30
-        text=$(driver state "Error" $MESSAGE_BOX_TEXT | tr -d '\r' | sed 's/^.*text=//')
+        text=$(driver state "Error" $MESSAGE_BOX_TEXT | sed 's/^.*text=//')
         check_equal "[$library] the message" \
             "Error: the Windows library \"$library\" could not be loaded from the system directory (error 126)." "$text"
         click_control "Error" $IDOK
