@@ -44,6 +44,8 @@ fi
 e2e_which_setup() {
     if [ "$E2E_SETUP" = win32 ]; then
         echo "the shipped 32-bit Setup.exe in a 64-bit prefix"
+    elif "$ROOT/scripts/can-execute" i386; then
+        echo "the 64-bit build of the same sources, the shipped setup's twin"
     else
         echo "the 64-bit build of the same sources: this host cannot execute 32-bit code"
     fi

@@ -112,10 +112,11 @@ e2e_template() {
 
 # A fresh prefix for one scenario, the template's large system folder hard-linked and the rest
 # copied, and a fresh folder for what the scenario makes on the host (SCENARIO_WORK): scenarios run
-# side by side, so none writes where another does.
+# side by side, so none writes where another does. Both are named by the setup too: where the host
+# runs the shipped setup and the twin, the two runs of one journey start together.
 e2e_new_prefix() {
-    export WINEPREFIX="$E2E_WORK/prefix-$1"
-    SCENARIO_WORK="$E2E_WORK/work-$1"
+    export WINEPREFIX="$E2E_WORK/prefix-$1-$E2E_SETUP"
+    SCENARIO_WORK="$E2E_WORK/work-$1-$E2E_SETUP"
     rm -rf "$WINEPREFIX" "$SCENARIO_WORK"
     mkdir -p "$SCENARIO_WORK"
     cp -al "$E2E_TEMPLATE" "$WINEPREFIX"
