@@ -111,8 +111,8 @@ start_again_and_complete() {
     start_setup "$INTERRUPTED_SETUP"
     check_equal "the box says the last installation did not finish" \
         "$(string_text IDS_UNFINISHED "$(string_text IDS_UNFINISHED_INSTALLATION)")" \
-        "$(answer_box "KOVA Installer" 1 60 journey-interrupted-start-again)"
-    check_equal "then the success box" "$(string_text IDS_INSTALL_SUCCESS)" "$(answer_box "KOVA Installer" 1 120)"
+        "$(answer_box "KOVA Installer" $IDOK 60 journey-interrupted-start-again)"
+    check_equal "then the success box" "$(string_text IDS_INSTALL_SUCCESS)" "$(answer_box "KOVA Installer" $IDOK 120)"
     wait_setup 30
     check_equal "exit code" 0 "$SETUP_EXIT"
 }
@@ -122,15 +122,15 @@ start_without_payload() {
     start_setup "$JOURNEY_IMAGE"
     check_equal "the box says the last installation did not finish" \
         "$(string_text IDS_UNFINISHED "$(string_text IDS_UNFINISHED_INSTALLATION)")" \
-        "$(answer_box "KOVA Installer" 1 60)"
+        "$(answer_box "KOVA Installer" $IDOK 60)"
     check_equal "and that this setup carries no files" \
         "Error: SETUP did not have an embedded installation information. KOVA NOT installed!" \
-        "$(answer_box "Installation Fatal Error" 1 30)"
+        "$(answer_box "Installation Fatal Error" $IDOK 30)"
     if check "the dialog follows" driver wait-window "$DIALOG_TITLE" 30; then
-        check_equal "button 1 reads Update" Update "$(control_text "$DIALOG_TITLE" 1)"
-        check_contains "it offers Uninstall" "visible=1" "$(driver state "$DIALOG_TITLE" 3)"
+        check_equal "the Install button reads Update" Update "$(control_text "$DIALOG_TITLE" $IDC_INSTALL)"
+        check_contains "it offers Uninstall" "visible=1" "$(driver state "$DIALOG_TITLE" $IDC_UNINSTALL)"
         screenshot journey-interrupted-without-payload
-        click_control "$DIALOG_TITLE" 2
+        click_control "$DIALOG_TITLE" $IDC_CANCEL_BUTTON
     fi
     wait_setup 30
     check_equal "the record stays for a setup with the files" 0x1 "$(unfinished_value)"
@@ -156,7 +156,7 @@ scenario_journey_install_ended_at_any_point_is_completed_by_the_next_start() {
                 start_again_and_complete
             else
                 log "the install had finished before its end: the next start offers Update"
-                open_setup "$INTERRUPTED_SETUP" && click_control "$DIALOG_TITLE" 2
+                open_setup "$INTERRUPTED_SETUP" && click_control "$DIALOG_TITLE" $IDC_CANCEL_BUTTON
                 wait_setup 30
             fi
             check_equal "ended $point, then completed: the same files, keys and list entry as an uninterrupted install" \
