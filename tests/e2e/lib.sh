@@ -104,15 +104,19 @@ driver() {
         local tag="$RANDOM$RANDOM"
         if { (IFS=$'\t' && printf '%s\n' "$tag"$'\t'"$*") >&"$E2E_DRIVER_IN"; } 2>/dev/null; then
             driver_answer "$tag"
-            return
+            local status=$?
+            [ "$status" -ne 255 ] && return "$status"
+            # The served process ended before it answered: a driver process of its own answers.
+            echo "    the served driver ended before it answered [$*]; a driver of its own answers it" >&2
         fi
     fi
     wine "$E2E_BUILD/e2e-driver.exe" "$@" | tr -d '\r'
     return "${PIPESTATUS[0]}"
 }
-# Prints the served process's output up to the end of call TAG and returns its exit code; the ends
-# of earlier calls whose reader went away are passed over. Like a driver process of its own
-# (driver), it prints no carriage returns: callers read lines as a shell does.
+# Prints the served process's output up to the end of call TAG and returns its exit code, or 255 when
+# the served process ended before that; the ends of earlier calls whose reader went away are passed
+# over. Like a driver process of its own (driver), it prints no carriage returns: callers read lines
+# as a shell does.
 driver_answer() {  # driver_answer TAG
     local line
     while IFS= read -r line <&"$E2E_DRIVER_OUT"; do
@@ -126,7 +130,7 @@ driver_answer() {  # driver_answer TAG
             *) printf '%s\n' "$line" ;;
         esac
     done
-    return 1
+    return 255
 }
 # The shell passes a coprocess's own pipes on to command substitutions only, not to pipelines
 # (driver ... | tr); copies of them reach both.

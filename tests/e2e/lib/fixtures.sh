@@ -124,9 +124,17 @@ e2e_new_prefix() {
     DRIVE_C="$WINEPREFIX/drive_c"
 }
 
+# Ends every program of the prefix and waits for its server to go. A program that was starting while
+# the others were ended (a setup the scenario had just started) keeps the server running, so the
+# prefix is ended again until the server is gone, never waited for without end.
 e2e_end_prefix() {
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
+    local _
+    for _ in 1 2 3; do
+        wineserver -k 2>/dev/null
+        timeout 20 wineserver -w 2>/dev/null && return 0
+    done
+    echo "    the prefix's server did not end: $WINEPREFIX" >&2
+    return 0
 }
 
 # The user's Downloads folder of the prefix, made a folder of its own: Wine links it to the home
