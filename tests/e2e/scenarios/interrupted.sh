@@ -34,7 +34,10 @@ PY
 # What an install leaves: the files of the directory with their digests (partial files included),
 # the shell verbs and the icon, the list entry and KOVA's key with its values.
 installed_state() {  # installed_state DIRECTORY-UNIX
-    (cd "$1" && for file in $(ls -A | sort); do echo "$file $(sha256sum <"$file" | cut -c1-16)"; done)
+    local file
+    (cd "$1" && ls -A | LC_ALL=C sort | while IFS= read -r file; do
+        if [ -d "$file" ]; then echo "$file/"; else echo "$file $(sha256sum <"$file" | cut -c1-16)"; fi
+    done)
     local key
     for key in 'HKCR\Directory\shell\Print\Command' 'HKCR\Drive\shell\Print\Command' \
         'HKCR\Directory\shell\Print with Filter...\Command' 'HKCR\Drive\shell\Print with Filter...\Command' \
@@ -59,6 +62,19 @@ partial_help_half_written() {
     local size
     size=$(stat -c %s "$DEFAULT_DIR_UNIX/~KOVA.hlp" 2>/dev/null) || return 1
     [ "$size" -ge $((INTERRUPTED_HELP_MIB * 1048576 / 4)) ]
+}
+# Stops the setup (SIGSTOP) once KOVA.hlp is at least a quarter written under its partial name. It
+# looks while the setup stands still and lets it go on a few milliseconds at a time (up to a minute
+# in all): on a fast disk the whole file is written in a tenth of a second, which a look every 20 ms
+# while it runs can miss.
+stop_once_half_written() {
+    for _ in $(seq 6000); do
+        kill -STOP "$SETUP_PID"
+        partial_help_half_written && return 0
+        kill -CONT "$SETUP_PID"
+        sleep 0.005
+    done
+    return 1
 }
 
 # Stops the setup (SIGSTOP) and reads the registry while it stands still; goes on a moment and stops
@@ -85,7 +101,7 @@ end_install_at() {  # end_install_at POINT
         check "no payload file is there yet" test ! -e "$DEFAULT_DIR_UNIX/KOVA.exe"
         ;;
     in-the-middle-of-the-large-file)
-        check "KOVA.hlp is being written" wait_for partial_help_half_written
+        check "KOVA.hlp is being written" stop_once_half_written
         ;;
     after-the-files)
         check "the payload files are written" wait_for test -e "$DEFAULT_DIR_UNIX/KOVA.cnt"
@@ -175,7 +191,7 @@ scenario_journey_refresh_ended_part_way_is_completed_by_the_next_start() {
     echo "old program" >"$DEFAULT_DIR_UNIX/KOVA.exe"
     seed_config 1.0c "$DEFAULT_DIR"
     start_setup "$INTERRUPTED_SETUP"
-    check "the refresh writes KOVA.hlp" wait_for partial_help_half_written
+    check "the refresh writes KOVA.hlp" stop_once_half_written
     kill -KILL "$SETUP_PID"
     wait_setup 10
     check_equal "the refresh is recorded as under way" 0x2 "$(unfinished_value)"
