@@ -43,7 +43,7 @@ execute_process(COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/cmake/compact_secti
                         ${KOVA_SETUP_LINKER_SCRIPT} COMMAND_ERROR_IS_FATAL ANY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/compact_sections.py)
 
-# The image brings its own entry point (setup/main_win32.cpp) instead of the C runtime's start-up
+# The image brings its own entry point (setup/program/main_win32.cpp) instead of the C runtime's start-up
 # code. Data is never imported implicitly (a fix-up of the runtime's would be needed for it). The
 # library functions that only the link-time code generation calls are named up front: found that
 # late, their import stubs make this linker (binutils 2.40) crash. The i686 names carry a leading
