@@ -17,7 +17,9 @@
 
 namespace {
 
-using Mode = InstallMode;
+// The steps a job runs: InstallFiles' install (also when completing one) or refresh, or the removal
+// of RemoveInstalledFiles.
+enum class Mode { Install, Upgrade, Remove };
 
 struct Job {
     Platform& platform;
@@ -41,7 +43,6 @@ struct Job {
 const char* Outcome(Mode mode) {
     switch (mode) {
         case Mode::Install:
-        case Mode::Complete:
             return "installed";
         case Mode::Upgrade:
             return "upgraded";
@@ -449,12 +450,12 @@ bool RunRefresh(Job& job) {
 }  // namespace
 
 bool InstallFiles(Platform& platform, const char* directory, InstallMode mode) {
-    const bool completing = mode == Mode::Complete;
-    const Mode steps = completing ? Mode::Install : mode;
-    Job job{platform, directory, steps, completing || mode == Mode::Upgrade, OwnSetupFile(platform.files), {}};
+    const bool upgrading = mode == InstallMode::Upgrade;
+    const Mode steps = upgrading ? Mode::Upgrade : Mode::Install;
+    Job job{platform, directory, steps, upgrading || mode == InstallMode::Complete, OwnSetupFile(platform.files), {}};
     if (job.mode == Mode::Install) return RunInstall(job);
     if (!Prepare(job)) return Abandon(job);
-    return mode == Mode::Upgrade ? RunRefresh(job) : RemovePayload(job);
+    return RunRefresh(job);
 }
 
 RemovalOutcome RemoveInstalledFiles(Platform& platform, const char* directory) {

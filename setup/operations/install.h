@@ -24,8 +24,6 @@ enum class InstallMode {
     // rewrites KOVA's entry in Windows' list of installed programs, and removes the record of the
     // refresh under way.
     Upgrade,
-    // Deletes the payload files, and releases the system files the installation recorded as counted.
-    Remove,
     // Install, over what an install that did not finish left, in its directory with its stored
     // settings: every step runs again. A failure, said in its box, leaves the configuration, the
     // list entry and the record of the unfinished install, so that the dialog still offers Uninstall
@@ -43,6 +41,7 @@ enum class RemovalOutcome {
     PayloadNotRead,  // no payload, a damaged one or an unreadable own file: said in a message, nothing deleted
 };
 
-// InstallFiles' removal, telling why it failed: the uninstall goes on after a payload it could not
-// read, so that the user can delete the files by hand.
+// Deletes the payload files, and releases the system files the installation recorded as counted;
+// tells why it failed: the uninstall goes on after a payload it could not read, so that the user
+// can delete the files by hand.
 RemovalOutcome RemoveInstalledFiles(Platform& platform, const char* directory);

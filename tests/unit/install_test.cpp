@@ -29,7 +29,8 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-using Mode = InstallMode;
+// What a case runs: InstallFiles in one of two modes, or the removal that the uninstall runs.
+enum class Mode { Install, Upgrade, Remove };
 
 const char* ModeName(Mode mode) {
     return mode == Mode::Install ? "install" : mode == Mode::Upgrade ? "upgrade" : "remove";
@@ -61,7 +62,8 @@ protected:
 
     bool Run(Mode mode, const char* directory = kDir) {
         if (files.ownExecutable.empty()) Pack();
-        return InstallFiles(platform, directory, mode);
+        if (mode == Mode::Remove) return RemoveInstalledFiles(platform, directory) == RemovalOutcome::Removed;
+        return InstallFiles(platform, directory, mode == Mode::Install ? InstallMode::Install : InstallMode::Upgrade);
     }
 
     void AddInstalledFiles(const std::string& directory = kDir) {
@@ -486,8 +488,9 @@ TEST_F(InstallTest, SharedFileStaysWhenItsCountCannotBeUsed) {
     }
 }
 
-// Without a usable archive nothing is written in any mode; the configuration key goes unless
-// upgrading. An archive with no entries has nothing to install and is refused as damaged.
+// Without a usable archive nothing is written in any mode; the configuration key goes only when
+// installing (the uninstall removes its keys itself). An archive with no entries has nothing to
+// install and is refused as damaged.
 TEST_F(InstallTest, MissingOrDamagedArchiveWritesNothing) {
     const Bytes noArchive = Text("MZ a setup image without payload");
     Bytes damaged = SetupFile(strings.Text(23), payload);
@@ -512,7 +515,7 @@ TEST_F(InstallTest, MissingOrDamagedArchiveWritesNothing) {
             EXPECT_EQ(messages.shown[0].style, MessageStyle::Ok | MessageStyle::IconError);
             EXPECT_TRUE(files.log.empty());
             const std::vector<std::string> expected =
-                mode == Mode::Upgrade ? std::vector<std::string>{}
+                mode != Mode::Install ? std::vector<std::string>{}
                                       : std::vector<std::string>{"delete HKLM\\" + std::string(kUninstallEntryKey),
                                                                  "delete HKLM\\Software\\KOVA"};
             EXPECT_EQ(registry.log, expected);
@@ -551,7 +554,7 @@ TEST_F(InstallTest, DirectoryTooLongForAnyBuiltPathIsRefusedBeforeWriting) {
                                                   Outcome(c.mode) + "!");
             EXPECT_EQ(messages.shown[0].caption, "Installation Fatal Error");
             EXPECT_TRUE(files.log.empty());
-            EXPECT_EQ(ConfigurationKept(), c.mode == Mode::Upgrade);
+            EXPECT_EQ(ConfigurationKept(), c.mode != Mode::Install);
             EXPECT_FALSE(registry.HasKey(RegRoot::ClassesRoot, "KOVA\\DefaultIcon"));
         }
     }
@@ -652,7 +655,8 @@ TEST_F(InstallTest, RemoveReportsAFileThatStays) {
     AddInstalledFiles();
     files.failOp = FileOp::Delete;
     files.failPath = std::string(kDir) + "\\KOVA.hlp";
-    EXPECT_FALSE(Run(Mode::Remove));
+    Pack();
+    EXPECT_EQ(RemoveInstalledFiles(platform, kDir), RemovalOutcome::FilesLeft);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text,
               "Error: these files could not be deleted and are left in place:\n"
