@@ -27,8 +27,8 @@ add_library(kova_posix STATIC ${CMAKE_SOURCE_DIR}/setup/platform/files_posix.cpp
 target_compile_options(kova_posix PRIVATE -Werror)
 target_link_libraries(kova_posix PUBLIC kova_platform OpenSSL::Crypto)
 
-add_executable(setup-pack tools/setup-pack/main.cpp tools/setup-pack/windows_1252.cpp
-    tools/setup-pack/digest_report.cpp tools/setup-pack/background_hashing.cpp tools/setup-pack/setup_file.cpp)
+file(GLOB KOVA_SETUP_PACK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/setup-pack/*.cpp)
+add_executable(setup-pack ${KOVA_SETUP_PACK_SOURCES})
 target_include_directories(setup-pack PRIVATE ${CMAKE_BINARY_DIR}/generated)
 target_compile_definitions(setup-pack PRIVATE KOVA_VERSION="${KOVA_VERSION}")
 find_package(Threads REQUIRED)
