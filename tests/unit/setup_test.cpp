@@ -124,9 +124,10 @@ TEST_F(UpgradeTest, SettingsThatCannotBeStoredStopInstallAndUpdate) {
 // ---------------------------------------------------------------- the upgrade check
 
 TEST_F(UpgradeTest, NoInstallationChangesNothing) {
+    const std::string before = registry.Dump();
     CheckForUpgrade(platform);
-    EXPECT_EQ(registry.log,
-              (std::vector<std::string>{"open HKLM\\software\\KOVA\\1.0 0x20007", "open HKLM\\software\\kova 0x0"}));
+    EXPECT_EQ(registry.Dump(), before);
+    EXPECT_EQ(registry.OpenHandles(), 0u);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_TRUE(files.log.empty());
     EXPECT_TRUE(process.endedWith.empty());
@@ -138,9 +139,9 @@ TEST_F(UpgradeTest, CurrentOrNewerVersionChangesNothing) {
         FakeRegistry fresh;
         registry = std::move(fresh);
         registry.AddBinary(HKLM, "Software\\KOVA", "config", Stored(version));
+        const std::string before = registry.Dump();
         CheckForUpgrade(platform);
-        EXPECT_EQ(registry.Binary(HKLM, "Software\\KOVA", "config"), Stored(version));
-        EXPECT_EQ(registry.log.size(), 4u);  // open 1.0, open kova, query, close: no write
+        EXPECT_EQ(registry.Dump(), before);
         EXPECT_TRUE(messages.shown.empty());
         EXPECT_FALSE(Refreshed());
     }
@@ -382,10 +383,10 @@ TEST_F(UpgradeTest, ReleaseOneZeroKeyWithoutWriteRightIsPassedOver) {
     registry.AddBinary(HKLM, "software\\KOVA\\1.0", "Settings", Bytes(10, 1));
     registry.AddBinary(HKLM, "software\\KOVA", "config", Stored(KOVA_VERSION));
     registry.DenyWrite(HKLM, "software\\KOVA\\1.0");
+    const std::string before = registry.Dump();
     CheckForUpgrade(platform);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_TRUE(registry.HasKey(HKLM, "software\\KOVA\\1.0"));
-    EXPECT_EQ(registry.log.at(1), "open HKLM\\software\\kova 0x0");
+    EXPECT_EQ(registry.Dump(), before);
 }
 
 // ---------------------------------------------------------------- ending the program
