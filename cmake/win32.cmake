@@ -1,20 +1,22 @@
 # Cross build: the setup image, the stand-in KOVA.exe, the Wine test programs, and Setup.exe
 # (the image with the payload appended by the host setup-pack).
-# The host tools (setup-pack, scramble-text) come from a native build tree: configured here when it
-# does not exist yet, and brought up to date before anything here runs them, so that this preset
-# configures and builds on its own.
-set(KOVA_HOST_TOOLS_DIR "${CMAKE_SOURCE_DIR}/build/release" CACHE PATH "The native build tree of setup-pack and scramble-text")
-if(NOT EXISTS ${KOVA_HOST_TOOLS_DIR}/CMakeCache.txt)
-    message(STATUS "Configuring the host tools in ${KOVA_HOST_TOOLS_DIR}")
-    execute_process(COMMAND ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR} -B ${KOVA_HOST_TOOLS_DIR} -G ${CMAKE_GENERATOR}
-        -DCMAKE_BUILD_TYPE=Release -DKOVA_UNIT_TESTS=OFF OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
-endif()
+# The host tools (setup-pack, scramble-text, record-layout) are a native build of this same tree in
+# KOVA_HOST_TOOLS_DIR, the release preset's folder. They are a step of this build, not of its
+# configuration: the target host_tools configures that tree when this tree is first built and
+# brings the tools up to date at every build, before anything here runs them.
+include(ExternalProject)
+set(KOVA_HOST_TOOLS_DIR "${CMAKE_SOURCE_DIR}/build/release" CACHE PATH "The native build tree of the host tools")
 set(KOVA_SETUP_PACK ${KOVA_HOST_TOOLS_DIR}/setup-pack)
 set(KOVA_SCRAMBLE_TEXT ${KOVA_HOST_TOOLS_DIR}/scramble-text)
-add_custom_target(host_tools
-    COMMAND ${CMAKE_COMMAND} --build ${KOVA_HOST_TOOLS_DIR} --target setup-pack scramble-text record-layout
-    BYPRODUCTS ${KOVA_SETUP_PACK} ${KOVA_SCRAMBLE_TEXT}
-    COMMENT "Bringing the host tools up to date")
+ExternalProject_Add(host_tools
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${KOVA_HOST_TOOLS_DIR}
+    CMAKE_GENERATOR ${CMAKE_GENERATOR}
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DKOVA_UNIT_TESTS=OFF -DKOVA_BENCH=OFF
+    BUILD_COMMAND ${CMAKE_COMMAND} --build ${KOVA_HOST_TOOLS_DIR} --target setup-pack scramble-text record-layout
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS ${KOVA_SETUP_PACK} ${KOVA_SCRAMBLE_TEXT})
 
 set(KOVA_WIN32_LINK_OPTIONS -flto -Oz -static -s -Wl,--gc-sections -Wl,--dynamicbase -Wl,--nxcompat
     -Wl,--no-seh -Wl,--tsaware -Wl,--no-insert-timestamp -Wl,--build-id=none)
