@@ -2,25 +2,10 @@
 # string table and of controls, screenshots and pixels, and the stored record. Part of
 # tests/e2e/lib.sh.
 
-# The failed checks of the running scenario.
-current_failures=0
-
+# The check primitives are the shell tests' own, indented under the scenario's name; log lines too.
+CHECK_INDENT='    '
+. "$ROOT/tests/lib/checks.sh"
 log() { printf '    %s\n' "$*"; }
-fail() {
-    printf '    FAIL: %s\n' "$*"
-    current_failures=$((current_failures + 1))
-}
-check() {  # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then log "ok: $what"; else fail "$what"; fi
-}
-check_equal() {  # check_equal DESCRIPTION EXPECTED ACTUAL
-    if [ "$2" = "$3" ]; then log "ok: $1"; else fail "$1: expected [$2], got [$3]"; fi
-}
-check_contains() {  # check_contains DESCRIPTION NEEDLE HAYSTACK
-    case "$3" in *"$2"*) log "ok: $1" ;; *) fail "$1: [$2] not in [$3]" ;; esac
-}
 
 # "wine reg query ARGS...": its output, and its status (1 when the key or value is not there). A
 # query that fails for another reason (Wine did not start it) is named in the log, on standard
@@ -59,13 +44,7 @@ kova_key_absent() { reg_key_absent 'HKLM\Software\KOVA' "$KOVA_VIEW"; }
 
 # A text of the string table, as the program shows it: string_text IDS_NAME [ARGUMENT for its %s].
 string_text() {
-    python3 - "$E2E_BUILD/resources/strings.rc" "$1" "${2:-}" <<'PY'
-import re, sys
-for line in open(sys.argv[1], encoding="latin-1"):
-    m = re.match(r'\s*' + sys.argv[2] + r'\s+"((?:[^"]|"")*)"\s*$', line)
-    if m:
-        print(m.group(1).replace('""', '"').replace("\\n", "\n").replace("%s", sys.argv[3]))
-PY
+    "$ROOT/build/release/string-table" "$E2E_BUILD/resources/strings.rc" "$ROOT/setup/resources/resource_ids.h" "$@"
 }
 # A control's text as the driver reads it.
 control_text() {
