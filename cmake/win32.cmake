@@ -1,6 +1,6 @@
 # Cross build: the setup image, the stand-in KOVA.exe, the Wine test programs, and Setup.exe
 # (the image with the payload appended by the host setup-pack).
-# The host tools (setup-pack, scramble-text, record-layout) are a native build of this same tree in
+# The host tools (setup-pack, scramble-text, record-layout, string-table) are a native build of this same tree in
 # KOVA_HOST_TOOLS_DIR, the release preset's folder. They are a step of this build, not of its
 # configuration: the target host_tools configures that tree when this tree is first built and
 # brings the tools up to date at every build, before anything here runs them.
@@ -13,7 +13,7 @@ ExternalProject_Add(host_tools
     BINARY_DIR ${KOVA_HOST_TOOLS_DIR}
     CMAKE_GENERATOR ${CMAKE_GENERATOR}
     CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DKOVA_UNIT_TESTS=OFF -DKOVA_BENCH=OFF
-    BUILD_COMMAND ${CMAKE_COMMAND} --build ${KOVA_HOST_TOOLS_DIR} --target setup-pack scramble-text record-layout
+    BUILD_COMMAND ${CMAKE_COMMAND} --build ${KOVA_HOST_TOOLS_DIR} --target setup-pack scramble-text record-layout string-table
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS ${KOVA_SETUP_PACK} ${KOVA_SCRAMBLE_TEXT})
@@ -88,7 +88,7 @@ target_link_options(KOVA PRIVATE ${KOVA_WIN32_LINK_OPTIONS})
 # The Wine test driver.
 add_executable(e2e-driver ${CMAKE_SOURCE_DIR}/tests/e2e/driver.cpp)
 target_link_options(e2e-driver PRIVATE -static -s)
-target_link_libraries(e2e-driver PRIVATE comctl32 user32 advapi32)
+target_link_libraries(e2e-driver PRIVATE kova_resources comctl32 user32 advapi32)
 
 # Stand-ins for libraries planted beside the setup: each leaves a marker file when it is loaded.
 foreach(planted comctl32.dll winspool.drv comdlg32.dll cryptbase.dll cryptsp.dll)

@@ -6,7 +6,7 @@
 //   e2e-driver command TITLE ID                 WM_COMMAND (BN_CLICKED) for control ID
 //   e2e-driver click TITLE ID                   BM_CLICK on control ID
 //   e2e-driver close TITLE                      the close box (SC_CLOSE)
-//   e2e-driver select-tab TITLE INDEX           select a tab of control 1000 as a click would
+//   e2e-driver select-tab TITLE INDEX           select a tab of the tab strip as a click would
 //   e2e-driver state TITLE ID                   "visible=V enabled=E checked=C text=T"
 //   e2e-driver combo TITLE ID                   "selection=N count=M text=T"
 //   e2e-driver answer CAPTION BUTTON [SECONDS]  print the box's text, then press BUTTON (1 OK, 6 Yes, 7 No)
@@ -19,11 +19,11 @@
 //                                               may; prints "held" once it is owned
 //   e2e-driver windows -                        the titles of the visible top-level windows, one a line
 //   e2e-driver foreground -                     the title of the foreground window
-//   e2e-driver tab-rects TITLE                  "left top right bottom" on the screen of each tab of control 1000,
+//   e2e-driver tab-rects TITLE                  "left top right bottom" on the screen of each tab of the tab strip,
 //                                               one a line, as the tab strip measured them (TCM_GETITEMRECT)
 //   e2e-driver window-rect TITLE                "left top right bottom" of the window TITLE on the screen
 //   e2e-driver focus TITLE                      "ID CLASS" of the control that has the keyboard focus
-//   e2e-driver selected-tab TITLE               the index of the selected tab of control 1000
+//   e2e-driver selected-tab TITLE               the index of the selected tab of the tab strip
 //   e2e-driver invalidate-down-to TITLE ID OTHER
 //                                               invalidate control ID from its top down to the bottom of control
 //                                               OTHER, over its whole width, and have ID repaint that (OTHER
@@ -56,6 +56,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -303,7 +305,7 @@ int RunCommand(int argc, char** argv) {
     if (!std::strcmp(command, "tab-rects")) {
         // TCM_GETITEMRECT writes through its pointer in the setup's own memory, so the rectangle is
         // taken there and read back.
-        const HWND tabs = RequireControl(RequireWindow(title), 1000);
+        const HWND tabs = RequireControl(RequireWindow(title), IDC_TAB_STRIP);
         DWORD processId = 0;
         GetWindowThreadProcessId(tabs, &processId);
         const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ, FALSE, processId);
@@ -349,7 +351,7 @@ int RunCommand(int argc, char** argv) {
         return 0;
     }
     if (!std::strcmp(command, "selected-tab")) {
-        HWND tabs = RequireControl(RequireWindow(title), 1000);
+        HWND tabs = RequireControl(RequireWindow(title), IDC_TAB_STRIP);
         std::printf("%d\n", static_cast<int>(SendMessageA(tabs, TCM_GETCURSEL, 0, 0)));
         return 0;
     }

@@ -46,6 +46,10 @@ kova_key_absent() { reg_key_absent 'HKLM\Software\KOVA' "$KOVA_VIEW"; }
 string_text() {
     "$ROOT/build/release/string-table" "$E2E_BUILD/resources/strings.rc" "$ROOT/setup/resources/resource_ids.h" "$@"
 }
+# Whether a person sees a control of the window TITLE: control_shown DESCRIPTION TITLE ID, and
+# control_hidden for one that is not on the screen.
+control_shown() { check_contains "$1" "visible=1" "$(driver state "$2" "$3")"; }
+control_hidden() { check_contains "$1" "visible=0" "$(driver state "$2" "$3")"; }
 # A control's text as the driver reads it.
 control_text() {
     local state

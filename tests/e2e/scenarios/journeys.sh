@@ -222,7 +222,7 @@ scenario_journey_failed_upgrade_is_completed_by_the_next_start() {
         "The upgrade was not completed; SETUP tries again at its next start. Its dialog follows, where KOVA can be uninstalled." \
         "$(answer_box "KOVA Installer" $IDOK)"
     check "the dialog follows, with Uninstall" driver wait-window "$DIALOG_TITLE" 30
-    check_contains "Uninstall is offered" "visible=1" "$(driver state "$DIALOG_TITLE" $IDC_UNINSTALL)"
+    control_shown "Uninstall is offered" "$DIALOG_TITLE" $IDC_UNINSTALL
     click_control "$DIALOG_TITLE" $IDC_CANCEL_BUTTON
     wait_setup 30
     check_equal "exit code after Cancel" 0 "$SETUP_EXIT"

@@ -68,7 +68,7 @@ scenario_keyboard_only_first_install() {
     # Sorting: Space on "Sort folders by".
     tab_to $IDC_CATEGORY_PRINTER_FONT
     press Down
-    check_contains "Down on the category buttons shows Sorting" "visible=1" "$(driver state "$DIALOG_TITLE" $IDC_SORT_FOLDERS)"
+    control_shown "Down on the category buttons shows Sorting" "$DIALOG_TITLE" $IDC_SORT_FOLDERS
     check_contains "the focus stays on the category button" "$IDC_CATEGORY_SORTING Button" "$(focused "$DIALOG_TITLE")"
     tab_to $IDC_SORT_FOLDERS
     press space
@@ -169,7 +169,7 @@ scenario_bad_directory_and_font_size_keep_the_dialog() {
         [ -z "$text" ] && expected='Please enter a font size: a whole number of points from 1 to 1638, such as 12.'
         refused_at_install "size [$text]" "Font Size" "$expected" 2 $IDC_FONT_SIZE
         check_contains "[size $text] Printer/Font is on display" "checked=1" "$(driver state "$DIALOG_TITLE" $IDC_CATEGORY_PRINTER_FONT)"
-        check_contains "[size $text] the size field is shown" "visible=1" "$(driver state "$DIALOG_TITLE" $IDC_FONT_SIZE)"
+        control_shown "[size $text] the size field is shown" "$DIALOG_TITLE" $IDC_FONT_SIZE
         check_contains "[size $text] the text is kept" "text=$text" "$(driver state "$DIALOG_TITLE" $IDC_FONT_SIZE)"
     done
     turn_to 2
