@@ -1,14 +1,18 @@
 #include "setup.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <span>
 
+#include "base/text_format.h"
+#include "configuration/configuration.h"
 #include "configuration/registry_keys.h"
 #include "configuration/unfinished_work.h"
+#include "operations/finish_unfinished_work.h"
 #include "operations/install.h"
-#include "operations/uninstall.h"
 #include "resources/resource_ids.h"
 #include "text/message_box.h"
-#include "text/text_format.h"
 
 namespace {
 
@@ -224,33 +228,6 @@ bool RestoreStoredConfiguration(Platform& platform, const StoredBefore& before) 
     return restored && config;
 }
 
-// The refresh has shown why it failed. The dialog follows, so that KOVA can still be uninstalled
-// when its files cannot be refreshed (a share or drive gone, a protected folder); the next start
-// tries the refresh again. The box says the dialog can uninstall KOVA only where it can: with
-// stored settings that name the directory, and a payload or a kept copy that names the files.
-void ReportUpgradeNotCompleted(Platform& platform, const char* directory, bool release10Restored) {
-    if (!release10Restored && InstalledFilesCanBeNamed(platform, directory)) {
-        ShowStringMessage(platform, IDS_UPGRADE_NOT_COMPLETED, kInstallerCaption, kWarningBox);
-        return;
-    }
-    ShowMessage(platform.messages, kInstallerCaption, kWarningBox,
-                "The upgrade was not completed; SETUP tries again at its next start. Its dialog follows.");
-}
-
-// A completed install or refresh stores the version of the files it wrote, so that the next start
-// does not take the version an older setup stored for a reason to refresh them again.
-void StoreCurrentVersion(Platform& platform, SetupDialog& record, const char* currentVersion) {
-    if (std::memcmp(record.version, currentVersion, kVersionLength) == 0) return;
-    std::memcpy(record.version, currentVersion, kVersionLength);
-    SaveConfiguration(platform, record, true);
-}
-
-void ReportNewerSetupsWork(Platform& platform) {
-    ShowMessage(platform.messages, kInstallerCaption, MessageStyle::Ok | MessageStyle::IconWarning,
-                "A newer SETUP of KOVA did not finish its work on this computer. Run that SETUP again to complete "
-                "it; this SETUP leaves what it did as it is.");
-}
-
 void ReportFailedRestore(Platform& platform, const char* oldVersion) {
     ShowInstallError(platform.messages,
                      "Error: the settings of the installed KOVA (%s) could not be put back in the registry "
@@ -260,26 +237,6 @@ void ReportFailedRestore(Platform& platform, const char* oldVersion) {
 }
 
 }  // namespace
-
-bool StoreSettingsAndInstall(Platform& platform, const SetupDialog& record, Installation installation) {
-    if (!UpdateAllowed(installation)) return false;
-    const bool keyExists = KeyExists(installation);
-    // An install into an existing key (settings that name no directory) is recorded as any install
-    // is, before the settings that name its directory.
-    if (keyExists && ChoosesDirectory(installation)) RecordWork(platform.registry, UnfinishedWork::Install);
-    if (!SaveConfiguration(platform, record, keyExists)) {
-        if (keyExists) RecordWork(platform.registry, UnfinishedWork::None);
-        if (!keyExists) platform.registry.DeleteKey(RegRoot::LocalMachine, kKovaKey);
-        ShowInstallError(
-            platform.messages,
-            "Error: the settings could not be saved in the registry (HKEY_LOCAL_MACHINE\\Software\\KOVA, value "
-            "\"Config\"). Setup needs the right to change this key. KOVA NOT %s!",
-            ChoosesDirectory(installation) ? "installed" : "updated");
-        return false;
-    }
-    if (ChoosesDirectory(installation)) InstallFiles(platform, record.installationDirectory, InstallMode::Install);
-    return true;
-}
 
 void CheckForUpgrade(Platform& platform) {
     SetupDialog record;
@@ -351,56 +308,6 @@ void CheckForUpgrade(Platform& platform) {
     }
     ShowStringMessage(platform, IDS_UPGRADED, "Upgraded", MessageStyle::Ok | MessageStyle::IconWarning, oldVersion,
                       currentVersion);
-}
-
-bool FinishUnfinishedWork(Platform& platform, ProgramLauncher& launcher, QuitRequest& quit,
-                          ShellFolders& shellFolders) {
-    const UnfinishedWork work = FindUnfinishedWork(platform.registry);
-    if (work == UnfinishedWork::None) return false;
-    SetupDialog record;
-    std::memset(&record, 0, sizeof record);
-    const StoredSettings stored = LoadConfiguration(platform, record);
-    char currentVersion[kTextCapacity] = {};
-    platform.strings.Load(IDS_VERSION, currentVersion, sizeof currentVersion);
-    // A newer setup's work is left to it: this setup's files would take KOVA back to an older version.
-    // Settings this setup cannot read are a newer setup's, and so is the work recorded with them.
-    if (RecordedByNewerSetup(stored, record, currentVersion)) {
-        ReportNewerSetupsWork(platform);
-        return false;
-    }
-    const char* directory = record.installationDirectory;
-    // The configuration is written right after the record: without a directory the install had
-    // changed nothing else (a new install had not stored its settings yet; one into settings that
-    // name no directory had not stored the directory), and the refresh has nothing to refresh.
-    if (directory[0] == '\0' && work != UnfinishedWork::Uninstall) {
-        if (work == UnfinishedWork::Install && stored == StoredSettings::NoValue) {
-            platform.registry.DeleteKey(RegRoot::LocalMachine, kKovaKey);
-        } else {
-            RecordWork(platform.registry, UnfinishedWork::None);
-        }
-        return false;
-    }
-    char what[kTextCapacity] = {};
-    platform.strings.Load(work == UnfinishedWork::Uninstall ? IDS_UNFINISHED_REMOVAL : IDS_UNFINISHED_INSTALLATION,
-                          what, sizeof what);
-    ShowStringMessage(platform, IDS_UNFINISHED, kInstallerCaption, MessageStyle::Ok | MessageStyle::IconInformation,
-                      what);
-    switch (work) {
-        case UnfinishedWork::Install:
-            StoreCurrentVersion(platform, record, currentVersion);
-            return InstallFiles(platform, directory, InstallMode::Complete);
-        case UnfinishedWork::Refresh:
-            StoreCurrentVersion(platform, record, currentVersion);
-            if (!InstallFiles(platform, directory, InstallMode::Upgrade)) {
-                ReportUpgradeNotCompleted(platform, directory, false);
-            }
-            return false;
-        case UnfinishedWork::Uninstall:
-            return RemoveInstallation(platform, launcher, quit, shellFolders, record);
-        case UnfinishedWork::None:
-            break;
-    }
-    return false;
 }
 
 void ReportAssertionFailure(Platform& platform, const char* expression, int line, const char* file) {
