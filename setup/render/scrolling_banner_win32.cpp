@@ -15,18 +15,18 @@ HFONT CreateBannerFont(int height) {
 
 }  // namespace
 
-void ScrollingBanner::Create(HWND host, const char* text, int32_t step) {
+void ScrollingBanner::Create(HWND host, const char* text, int32_t step, bool systemColours) {
     Release();
     host_ = host;
     motion_ = {0, step, false};
     if (text == nullptr || *text == '\0' || step < 1) return;
     HDC dc = GetDC(host_);
-    const bool built = BuildStrip(dc, text);
+    const bool built = BuildStrip(dc, text, systemColours);
     ReleaseDC(host_, dc);
     if (!built) Release();
 }
 
-bool ScrollingBanner::BuildStrip(HDC dc, const char* text) {
+bool ScrollingBanner::BuildStrip(HDC dc, const char* text, bool systemColours) {
     RECT client{};
     GetClientRect(host_, &client);
     inner_ = client;
@@ -42,6 +42,7 @@ bool ScrollingBanner::BuildStrip(HDC dc, const char* text) {
     const size_t stripLength = BannerStripLength(length, BannerRepeatCount(inner_.right - inner_.left, extent_.cx));
     if (stripLength == 0 || !stripText_.Allocate(stripLength + 1)) return false;
     for (size_t at = 0; at < stripLength; at += length) std::memcpy(stripText_.data() + at, text, length);
+    textLength_ = length;
 
     GetTextExtentPoint32A(memory_, stripText_.c_str(), static_cast<int>(stripLength), &extent_);
     strip_ = {0, 0, extent_.cx, extent_.cy};
@@ -50,14 +51,24 @@ bool ScrollingBanner::BuildStrip(HDC dc, const char* text) {
     previousBitmap_ = SelectObject(memory_, bitmap_);
     FillRect(memory_, &strip_, GetSysColorBrush(COLOR_MENU));
     SetBkMode(memory_, TRANSPARENT);
-    SetTextColor(memory_, RGB(255, 0, 0));
+    SetTextColor(memory_, systemColours ? GetSysColor(COLOR_MENUTEXT) : RGB(255, 0, 0));
     TextOutA(memory_, 0, 0, stripText_.c_str(), static_cast<int>(stripLength));
     return true;
 }
 
 void ScrollingBanner::Advance() {
-    if (bitmap_ == nullptr) return;
-    const BannerBlock block = NextBannerFrame(motion_, extent_.cx, extent_.cy, inner_.right);
+    if (bitmap_ != nullptr) Draw(NextBannerFrame(motion_, extent_.cx, extent_.cy, inner_.right));
+}
+
+void ScrollingBanner::ShowStill() {
+    if (bitmap_ != nullptr) Draw(StillBannerFrame(extent_.cy, inner_.right));
+}
+
+std::string_view ScrollingBanner::Text() const {
+    return stripText_.empty() ? std::string_view() : std::string_view(stripText_.c_str(), textLength_);
+}
+
+void ScrollingBanner::Draw(const BannerBlock& block) {
     if (block.width <= 0 || block.height <= 0) return;
     HDC dc = GetDC(host_);
     BitBlt(dc, block.destinationX, block.destinationY, block.width, block.height, memory_, block.sourceX, block.sourceY,
@@ -67,6 +78,7 @@ void ScrollingBanner::Advance() {
 
 void ScrollingBanner::Release() {
     stripText_ = ByteBuffer();
+    textLength_ = 0;
     if (memory_ != nullptr) {
         if (previousBitmap_ != nullptr) SelectObject(memory_, previousBitmap_);
         if (previousFont_ != nullptr) SelectObject(memory_, previousFont_);
@@ -82,7 +94,7 @@ void ScrollingBanner::Release() {
     motion_ = {};
 }
 
-void CreateBannerFromResource(ScrollingBanner& banner, HWND host, HMODULE module) {
+void CreateBannerFromResource(ScrollingBanner& banner, HWND host, HMODULE module, bool systemColours) {
     ByteBuffer text;
     if (HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(IDR_BANNER_TEXT), RT_SCRAMBLED_TEXT)) {
         const HGLOBAL loaded = LoadResource(module, resource);
@@ -92,5 +104,5 @@ void CreateBannerFromResource(ScrollingBanner& banner, HWND host, HMODULE module
             text = ScrambleCodec(block, true, 0);
         }
     }
-    banner.Create(host, text.empty() ? nullptr : text.c_str(), kBannerStep);
+    banner.Create(host, text.empty() ? nullptr : text.c_str(), kBannerStep, systemColours);
 }
