@@ -90,9 +90,10 @@ bool Answer(HWND control, const VARIANT& child, Field field, char* text, int cap
     if (id == IDC_TAB_STRIP) {
         const int tab = TabOf(child);
         if (tab == 0 && !IsSelf(child)) return false;
+        // The page on display is the record's, which no reader's question may take past the labels.
         const int page = tab != 0 ? tab - 1 : answering->record->currentTab;
         if (field == Field::Name) {
-            answering->strings->Load(kTabLabelStrings[page % kTabPageCount], text, capacity);
+            answering->strings->Load(kTabLabelStrings[static_cast<unsigned>(page) % kTabPageCount], text, capacity);
         } else if (tab != 0) {
             const int words = PageStateString(StateOfPage(*answering->record, page));
             if (words == 0) return false;
@@ -103,13 +104,6 @@ bool Answer(HWND control, const VARIANT& child, Field field, char* text, int cap
         return true;
     }
     if (!IsSelf(child) || field != Field::Name) return false;
-    if (id == IDC_BANNER_STRIP) {
-        const std::string_view banner = answering->banner->Text();
-        const size_t length = std::min(banner.size(), static_cast<size_t>(capacity - 1));
-        std::memcpy(text, banner.data(), length);
-        text[length] = '\0';
-        return true;
-    }
     const ControlName* name = FindControlName(id);
     if (name == nullptr) return false;
     ControlNameText(control, *name, text, capacity);
@@ -250,9 +244,9 @@ LRESULT CALLBACK ControlAccessible::ControlProcedure(HWND control, UINT message,
         ->Handle(message, wParam, lParam);
 }
 
-// The banner and the tab strip, then every control of the naming table. The objects are made when
+// The tab strip, then every control of the naming table. The objects are made when
 // the controls are hooked, so they take no room in the image, and live as long as the program.
-constexpr size_t kHookedCount = 2 + kControlNameCount;
+constexpr size_t kHookedCount = 1 + kControlNameCount;
 union HookedObjects {
     HookedObjects() {}
     ControlAccessible objects[kHookedCount];
@@ -263,8 +257,7 @@ union HookedObjects {
 void StartAccessibility(HWND dialog, const AccessibleDialog& sources) {
     answering = &sources;
     new (&hooked.objects[0]) ControlAccessible(GetDlgItem(dialog, IDC_TAB_STRIP));
-    new (&hooked.objects[1]) ControlAccessible(GetDlgItem(dialog, IDC_BANNER_STRIP));
-    size_t next = 2;
+    size_t next = 1;
     for (const ControlName& name : ControlNames()) {
         new (&hooked.objects[next++]) ControlAccessible(GetDlgItem(dialog, name.control));
     }

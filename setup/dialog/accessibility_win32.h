@@ -9,12 +9,10 @@
 
 #include "configuration/setup_dialog_record.h"
 #include "platform/ports.h"
-#include "render/scrolling_banner_win32.h"
 
 // What the answers are made from, owned by the dialog for its lifetime.
 struct AccessibleDialog {
     const SetupDialog* record = nullptr;
-    const ScrollingBanner* banner = nullptr;
     Strings* strings = nullptr;
     bool installed = false;  // the pages speak of an existing installation
 };

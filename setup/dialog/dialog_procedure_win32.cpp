@@ -215,7 +215,7 @@ BOOL OnInitDialog(HWND dialog, DialogState& state) {
     OfferCommands(controls, state.installation, record);
     SetPrinterFontChoices(controls, record);
     StartPageKeys(dialog, state);
-    state.accessible = {&record, &state.banner, &platform.strings, KeepsDirectory(state.installation)};
+    state.accessible = {&record, &platform.strings, KeepsDirectory(state.installation)};
     StartAccessibility(dialog, state.accessible);
     return TRUE;
 }

@@ -42,7 +42,6 @@ bool ScrollingBanner::BuildStrip(HDC dc, const char* text, bool systemColours) {
     const size_t stripLength = BannerStripLength(length, BannerRepeatCount(inner_.right - inner_.left, extent_.cx));
     if (stripLength == 0 || !stripText_.Allocate(stripLength + 1)) return false;
     for (size_t at = 0; at < stripLength; at += length) std::memcpy(stripText_.data() + at, text, length);
-    textLength_ = length;
 
     GetTextExtentPoint32A(memory_, stripText_.c_str(), static_cast<int>(stripLength), &extent_);
     strip_ = {0, 0, extent_.cx, extent_.cy};
@@ -64,10 +63,6 @@ void ScrollingBanner::ShowStill() {
     if (bitmap_ != nullptr) Draw(StillBannerFrame(extent_.cy, inner_.right));
 }
 
-std::string_view ScrollingBanner::Text() const {
-    return stripText_.empty() ? std::string_view() : std::string_view(stripText_.c_str(), textLength_);
-}
-
 void ScrollingBanner::Draw(const BannerBlock& block) {
     if (block.width <= 0 || block.height <= 0) return;
     HDC dc = GetDC(host_);
@@ -78,7 +73,6 @@ void ScrollingBanner::Draw(const BannerBlock& block) {
 
 void ScrollingBanner::Release() {
     stripText_ = ByteBuffer();
-    textLength_ = 0;
     if (memory_ != nullptr) {
         if (previousBitmap_ != nullptr) SelectObject(memory_, previousBitmap_);
         if (previousFont_ != nullptr) SelectObject(memory_, previousFont_);
@@ -104,5 +98,8 @@ void CreateBannerFromResource(ScrollingBanner& banner, HWND host, HMODULE module
             text = ScrambleCodec(block, true, 0);
         }
     }
-    banner.Create(host, text.empty() ? nullptr : text.c_str(), kBannerStep, systemColours);
+    const char* shown = text.empty() ? nullptr : text.c_str();
+    banner.Create(host, shown, kBannerStep, systemColours);
+    // A static frame keeps no text of its own: the window's text is set past it.
+    DefWindowProcA(host, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(shown ? shown : ""));
 }

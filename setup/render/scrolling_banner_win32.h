@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <string_view>
 
 #include "platform/byte_buffer.h"
 #include "render/banner_geometry.h"
@@ -27,8 +26,6 @@ public:
     void Advance();
     // Draws the text's start into the host, where a frame of the moving text shows it too.
     void ShowStill();
-    // The banner's text, once; empty for an empty banner.
-    std::string_view Text() const;
     // Frees the strip and everything drawn into it; the banner is empty afterwards.
     void Release();
 
@@ -44,12 +41,12 @@ private:
     HGDIOBJ previousFont_ = nullptr;
     BannerMotion motion_;
     ByteBuffer stripText_;
-    size_t textLength_ = 0;
     HDC memory_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     HGDIOBJ previousBitmap_ = nullptr;
 };
 
 // Creates `banner` on `host` from the scrambled "AFXBIN1" resource 112 of `module`, with the
-// banner's step. A missing or damaged resource leaves the banner empty.
+// banner's step, and makes the text the host's window text, by which screen readers name it (a
+// frame does not paint its text). A missing or damaged resource leaves the banner empty.
 void CreateBannerFromResource(ScrollingBanner& banner, HWND host, HMODULE module, bool systemColours);

@@ -126,7 +126,12 @@ scenario_banner_stands_still_without_animations() {
     driver animation off
     open_setup "$SETUP" || { driver animation on; return; }
     local first second
-    first=$(control_colours $IDC_BANNER_STRIP 2)
+    # The still banner is drawn a moment after the dialog opens.
+    for _ in $(seq 20); do
+        first=$(control_colours $IDC_BANNER_STRIP 2)
+        [ "$(sort -u <<<"$first" | wc -l)" -gt 1 ] && break
+        sleep 0.2
+    done
     sleep 1
     second=$(control_colours $IDC_BANNER_STRIP 2)
     screenshot banner-standing-still
