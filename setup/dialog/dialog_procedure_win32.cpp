@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "base/text_format.h"
 #include "configuration/configuration.h"
 #include "configuration/setup_dialog_record.h"
 #include "dialog/accessibility_win32.h"
@@ -20,6 +21,7 @@
 #include "dialog/page_groups.h"
 #include "dialog/requirements.h"
 #include "operations/install.h"
+#include "operations/install_command.h"
 #include "operations/uninstall.h"
 #include "platform/controls_win32.h"
 #include "platform/desktop_win32.h"
@@ -30,8 +32,6 @@
 #include "render/page_text.h"
 #include "render/scrolling_banner_win32.h"
 #include "resources/resource_ids.h"
-#include "setup.h"
-#include "text/text_format.h"
 
 // HandleDefaultsCommand receives the notification code of WM_COMMAND as it comes.
 static_assert(kSelectionChanged == CBN_SELCHANGE);
