@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <optional>
@@ -62,10 +63,8 @@ std::string WriteFailureMessage(const SetupWriteResult& result, int error, const
         return std::string("\"\"");
     };
     switch (result.status) {
-        case SetupWriteStatus::Written:
-            break;
-        case SetupWriteStatus::BadMarker:
-            return "the archive marker does not fit its field";
+        case SetupWriteStatus::Written: break;
+        case SetupWriteStatus::BadMarker: return "the archive marker does not fit its field";
         case SetupWriteStatus::TooManyFiles:
             return std::to_string(result.size) + " files given: a setup carries at most " +
                    std::to_string(kMaxArchiveEntries) + " files";
@@ -113,7 +112,7 @@ public:
 
     // Makes the file executable through its descriptor, closes it and renames it over the output.
     bool Commit() {
-        if (::fchmod(descriptor, 0755) != 0) return false;
+        if (::fchmod(descriptor, UmaskedMode(0777)) != 0) return false;
         const int closed = ::close(descriptor);
         descriptor = -1;
         committed_ = closed == 0 && ::rename(path_.c_str(), output_.c_str()) == 0;
@@ -178,11 +177,11 @@ int Build(const Arguments& parsed) {
     }
     if (entries.empty()) return UsageError("build needs at least one FILE: a setup carries 1 to 16 files");
 
-    struct stat imageStatus {};
+    struct stat imageStatus{};
     if (const auto problem = InputProblem(*image, imageStatus)) return Failure(*problem);
     std::vector<struct stat> inputs{imageStatus};
     for (PlannedEntry& entry : entries) {
-        struct stat status {};
+        struct stat status{};
         if (const auto problem = InputProblem(entry.path, status)) return Failure(*problem);
         inputs.push_back(status);
         const std::optional<std::string> name = Utf8ToWindows1252(BaseName(entry.path));
@@ -191,6 +190,14 @@ int Build(const Arguments& parsed) {
                            ": its name cannot be written in Windows-1252, the code page the setup reads names in");
         }
         entry.name = *name;
+    }
+    const auto goesToSystem = [](const PlannedEntry& entry) { return entry.destination != 0; };
+    const auto clash = std::find_if(entries.begin(), entries.end(), [&](const PlannedEntry& entry) {
+        return !goesToSystem(entry) && IsSystemFolderName(entry.name);
+    });
+    if (clash != entries.end() && std::any_of(entries.begin(), entries.end(), goesToSystem)) {
+        return Failure("cannot carry " + clash->path + " for the installation directory beside system-directory "
+                       "files: its name is that of the folder extract writes them into");
     }
     std::vector<std::string> inputPaths{*image};
     for (const PlannedEntry& entry : entries) inputPaths.push_back(entry.path);
@@ -204,8 +211,7 @@ int Build(const Arguments& parsed) {
     if (temporary.descriptor < 0) return Failure("cannot write " + *output + ": " + Cause(errno));
 
     std::vector<PayloadInput> payload;
-    for (const PlannedEntry& entry : entries)
-        payload.push_back({entry.path.c_str(), entry.name.c_str(), entry.destination});
+    for (const PlannedEntry& entry : entries) payload.push_back({entry.path.c_str(), entry.name.c_str(), entry.destination});
     PosixFileSystem files;
     errno = 0;
     SetupWriteResult result;
@@ -226,3 +232,4 @@ int Build(const Arguments& parsed) {
     if (!temporary.Commit()) return Failure("cannot write " + *output + ": " + Cause(errno));
     return kExitOk;
 }
+

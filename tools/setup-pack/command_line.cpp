@@ -31,13 +31,16 @@ const char* const kUsage =
     "\n"
     "Options may come in any order; COMMAND --help prints this text.\n";
 
+// Every message goes out through PrintablePath: the paths in it are the user's, and an escape
+// character or a C1 control in one must not reach the terminal as a command. Names from an archive
+// are shown by PrintableName already, which leaves nothing for this to change.
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "setup-pack: %s\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "setup-pack: %s\n%s", PrintablePath(message).c_str(), kUsage);
     return kExitUsage;
 }
 
 int Failure(const std::string& message) {
-    std::fprintf(stderr, "setup-pack: %s\n", message.c_str());
+    std::fprintf(stderr, "setup-pack: %s\n", PrintablePath(message).c_str());
     return kExitFailure;
 }
 

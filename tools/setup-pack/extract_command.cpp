@@ -22,12 +22,12 @@ namespace {
 
 // Creates the folder and its missing parents.
 bool MakeFolders(const std::string& path) {
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
         const std::string prefix = path.substr(0, slash);
         if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
         if (slash == std::string::npos) break;
     }
-    struct stat status {};
+    struct stat status{};
     if (::stat(path.c_str(), &status) != 0) return false;
     if (!S_ISDIR(status.st_mode)) errno = ENOTDIR;
     return S_ISDIR(status.st_mode);
@@ -54,7 +54,7 @@ struct Target {
 // Nothing is written before every target has been checked: a link is never followed, and an
 // existing file is replaced only with --force.
 std::optional<std::string> TargetProblem(const Target& target, bool force) {
-    struct stat status {};
+    struct stat status{};
     if (::fstatat(target.folder, target.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         return errno == ENOENT ? std::nullopt : std::optional("cannot check " + target.shown + ": " + Cause(errno));
     }
@@ -77,21 +77,48 @@ bool WriteAll(int file, std::span<const uint8_t> bytes) {
     return true;
 }
 
-// Writes one body as it reads it, hashing it against `digest` when the archive has a record: a
-// body that no longer matches (the setup changed after it was checked) fails the write, with an
-// empty text, as does a setup that can no longer be read. Without --force nothing is unlinked: the
-// exclusive create fails on a file that appeared since the check, and that file is kept.
-// `created` says whether this made the file, which is then the caller's to remove after a failure.
-std::optional<std::string> WriteTarget(const Target& target, bool force, SetupBytes& file, const ArchiveEntry& entry,
-                                       const uint8_t* digest, bool& created) {
-    created = false;
-    if (force && ::unlinkat(target.folder, target.name.c_str(), 0) != 0 && errno != ENOENT) {
-        return "cannot replace " + target.shown + ": " + Cause(errno);
+// The name a body is written under until its digest has checked: in the target's folder, so that
+// the rename is one step, and one no entry has (entry names hold no "/", but may start with a dot).
+std::string TemporaryName(size_t index) {
+    return ".setup-pack-" + std::to_string(::getpid()) + "-" + std::to_string(index) + ".part";
+}
+
+// Gives the written temporary file the target's name: over an existing file only with --force,
+// else only where nothing of that name has appeared since the check (a file system that cannot
+// rename so gets a second name and loses the first).
+std::optional<std::string> PutInPlace(const Target& target, const std::string& temporary, bool force) {
+    const int folder = target.folder;
+    const char* from = temporary.c_str();
+    const char* to = target.name.c_str();
+    bool placed = ::renameat2(folder, from, folder, to, force ? 0 : RENAME_NOREPLACE) == 0;
+    if (!placed && errno == EINVAL && ::linkat(folder, from, folder, to, 0) == 0) {
+        placed = true;
+        ::unlinkat(folder, from, 0);
     }
-    const int out =
-        ::openat(target.folder, target.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (placed) return std::nullopt;
+    const int error = errno;
+    ::unlinkat(folder, from, 0);
+    if (error == EEXIST) return target.shown + " exists: give --force to replace it";
+    return "cannot write " + target.shown + ": " + Cause(error);
+}
+
+// Writes one body under a temporary name as it reads it, hashing it against `digest` when the
+// archive has a record, and renames it into place only when it is whole and matches: an extract
+// killed part-way leaves no partial file under an entry's name. A body that no longer matches (the
+// setup changed after it was checked) fails the write, with an empty text, as does a setup that can
+// no longer be read; the temporary file goes again. `created` says whether this made the file,
+// which is then the caller's to remove after a later failure.
+std::optional<std::string> WriteTarget(const Target& target, size_t index, bool force, SetupBytes& file,
+                                       const ArchiveEntry& entry, const uint8_t* digest, bool& created) {
+    created = false;
+    const std::string temporary = TemporaryName(index);
+    const int out = ::openat(target.folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             UmaskedMode(0666));
     if (out < 0) return "cannot create " + target.shown + ": " + Cause(errno);
-    created = true;
+    const auto fail = [&](std::string message) {
+        ::unlinkat(target.folder, temporary.c_str(), 0);
+        return std::optional<std::string>(std::move(message));
+    };
     OpenSslHashing hashing;
     bool intact = digest == nullptr || hashing.Begin();
     for (uint64_t done = 0; intact && done < entry.size;) {
@@ -100,15 +127,18 @@ std::optional<std::string> WriteTarget(const Target& target, bool force, SetupBy
         if (intact && !WriteAll(out, piece)) {
             const int error = errno;
             ::close(out);
-            return "cannot write " + target.shown + ": " + Cause(error);
+            return fail("cannot write " + target.shown + ": " + Cause(error));
         }
         done += piece.size();
     }
     Sha256Digest hash{};
     if (intact && digest != nullptr)
         intact = hashing.Finish(hash) && std::memcmp(hash.data(), digest, hash.size()) == 0;
-    if (::close(out) != 0) return "cannot write " + target.shown + ": " + Cause(errno);
-    return intact ? std::nullopt : std::optional<std::string>(std::string());
+    if (::close(out) != 0) return fail("cannot write " + target.shown + ": " + Cause(errno));
+    if (!intact) return fail(std::string());
+    const std::optional<std::string> problem = PutInPlace(target, temporary, force);
+    created = !problem;
+    return problem;
 }
 
 // Whether the archive may be written out: checked against its digest record, or taken unchecked
@@ -139,6 +169,7 @@ std::optional<std::string> ExtractProblem(const std::string& path, LoadedSetup& 
 int Extract(const std::string& path, const std::string& directory, bool force, bool unchecked) {
     LoadedSetup setup;
     if (const int status = LoadSetup(path, setup); status != kExitOk) return status;
+    if (const auto problem = ExtractLayoutProblem(path, setup.archive)) return Failure(*problem);
     DigestCheckResult check;
     if (const auto problem = ExtractProblem(path, setup, unchecked, check)) return Failure(*problem);
     if (!MakeFolders(directory)) return Failure("cannot create the folder " + directory + ": " + Cause(errno));
@@ -152,10 +183,10 @@ int Extract(const std::string& path, const std::string& directory, bool force, b
     for (ArchiveEntry entry; problem.empty() && NextArchiveEntry(setup.archive, entry);) {
         const int which = entry.destination != 0 ? 1 : 0;
         const std::string folderShown = directory + (which ? "/system" : "");
-        if (folders[which] < 0)
-            folders[which] = OpenTargetFolder(top, which ? "system" : nullptr, folderShown, problem);
+        if (folders[which] < 0) folders[which] = OpenTargetFolder(top, which ? "system" : nullptr, folderShown, problem);
         if (folders[which] < 0) break;
-        const std::string name = Windows1252ToUtf8(entry.name);
+        // As list shows it: an undefined byte of the code page would otherwise become a C1 control.
+        const std::string name = PrintableName(entry.name);
         targets.push_back({folders[which], name, folderShown + "/" + PrintableName(entry.name)});
         entries.push_back(entry);
         if (const auto stop = TargetProblem(targets.back(), force)) problem = *stop;
@@ -165,7 +196,7 @@ int Extract(const std::string& path, const std::string& directory, bool force, b
         const uint8_t* digest =
             check.status == DigestCheck::Verified ? check.record.digests + size_t{kSha256Size} * i : nullptr;
         bool made = false;
-        if (const auto stop = WriteTarget(targets[i], force, setup.file, entries[i], digest, made)) {
+        if (const auto stop = WriteTarget(targets[i], i, force, setup.file, entries[i], digest, made)) {
             problem = stop->empty() ? ChangedMessage(path) : *stop;
         }
         if (made) created.push_back(i);

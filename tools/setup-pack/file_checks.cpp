@@ -26,3 +26,21 @@ std::optional<std::string> InputProblem(const std::string& path, struct stat& st
 }
 
 std::string ChangedMessage(const std::string& path) { return path + " changed while being read"; }
+
+mode_t UmaskedMode(mode_t mode) {
+    static const mode_t mask = [] {
+        const mode_t current = ::umask(0);
+        ::umask(current);
+        return current;
+    }();
+    return mode & ~mask;
+}
+
+bool IsSystemFolderName(std::string_view name) {
+    constexpr std::string_view kSystem = "system";
+    if (name.size() != kSystem.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if ((name[i] | 0x20) != kSystem[i]) return false;
+    }
+    return true;
+}

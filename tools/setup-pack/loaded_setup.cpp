@@ -8,6 +8,7 @@
 #include "archive_marker.h"
 #include "command_line.h"
 #include "file_checks.h"
+#include "windows_1252.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ std::string DamageMessage(const std::string& path, const SetupArchive& archive, 
     const std::string damaged = path + ": the setup archive is damaged: ";
     switch (damage.fault) {
         case ArchiveFault::TooManyEntries:
-            return damaged + "it holds " + std::to_string(damage.count) + " entries; " + ArchiveFaultText(damage.fault);
+            return damaged + "it holds " + std::to_string(damage.count) + " entries; " +
+                   ArchiveFaultText(damage.fault);
         case ArchiveFault::NoImage:
             return path + ": not a setup: " + ArchiveFaultText(damage.fault);
 
@@ -28,8 +30,7 @@ std::string DamageMessage(const std::string& path, const SetupArchive& archive, 
         case ArchiveFault::NoEntries:
         case ArchiveFault::TablePastEnd:
         case ArchiveFault::BodiesPastEnd:
-        case ArchiveFault::None:
-            return damaged + ArchiveFaultText(damage.fault);
+        case ArchiveFault::None: return damaged + ArchiveFaultText(damage.fault);
         case ArchiveFault::Unterminated:
             return damaged + "entry " + std::to_string(damage.entry + 1) + ": " + ArchiveFaultText(damage.fault);
         case ArchiveFault::SameName:
@@ -55,7 +56,7 @@ int ReadFailure(const std::string& path, const LoadedSetup& setup, const std::st
 }
 
 int LoadSetup(const std::string& path, LoadedSetup& setup) {
-    struct stat status {};
+    struct stat status{};
     if (const auto problem = InputProblem(path, status)) return Failure(*problem);
     if (!setup.file.Open(path.c_str())) return Failure("cannot read " + path + ": " + Cause(errno));
     ArchiveDamage damage;
@@ -70,4 +71,16 @@ int LoadSetup(const std::string& path, LoadedSetup& setup) {
             return ReadFailure(path, setup, "cannot read " + path + ": " + Cause(errno));
     }
     return kExitFailure;
+}
+
+std::optional<std::string> ExtractLayoutProblem(const std::string& path, const SetupArchive& archive) {
+    bool systemEntries = false;
+    std::optional<ArchiveEntry> clash;
+    for (ArchiveEntry entry; NextArchiveEntry(archive, entry);) {
+        systemEntries = systemEntries || entry.destination != 0;
+        if (entry.destination == 0 && IsSystemFolderName(entry.name)) clash = entry;
+    }
+    if (!systemEntries || !clash) return std::nullopt;
+    return path + ": the installation-directory entry " + Quoted(clash->name) +
+           " has the name of the folder extract writes the system-directory entries into";
 }

@@ -6,11 +6,13 @@
 #include "digest_report.h"
 #include "file_checks.h"
 #include "loaded_setup.h"
+#include "windows_1252.h"
 
 int Verify(const std::string& path) {
     LoadedSetup setup;
     if (const int status = LoadSetup(path, setup); status != kExitOk) return status;
-    std::printf("%s: %u entries, archive at offset %llu\n", path.c_str(), setup.archive.count,
+    if (const auto problem = ExtractLayoutProblem(path, setup.archive)) return Failure(*problem);
+    std::printf("%s: %u entries, archive at offset %llu\n", PrintablePath(path).c_str(), setup.archive.count,
                 static_cast<unsigned long long>(setup.archive.start));
     std::string line;
     if (!VerifyDigestRecord(setup.file, setup.archive, line)) return ReadFailure(path, setup, path + ": " + line);
