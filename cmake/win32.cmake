@@ -48,7 +48,7 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DI
 # late, their import stubs make this linker (binutils 2.40) crash. The i686 names carry a leading
 # underscore. The image divides no 64-bit numbers and probes its stack inline
 # (cmake/win32-options.cmake), so libgcc's division helpers and ___chkstk_ms stay out of it.
-set(KOVA_SETUP_EARLY_SYMBOLS calloc free memchr memcmp memcpy memset strchr strcspn strlen strncmp strnlen
+set(KOVA_SETUP_EARLY_SYMBOLS calloc free memchr memcmp memcpy memset strchr strcmp strcspn strlen strncmp strnlen strstr
     __stack_chk_fail __stack_chk_guard)
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
     list(TRANSFORM KOVA_SETUP_EARLY_SYMBOLS PREPEND "-Wl,-u,")

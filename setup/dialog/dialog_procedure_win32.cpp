@@ -446,11 +446,11 @@ void RunSetupDialog(HINSTANCE instance) {
     DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_SETUP), nullptr, DialogProcedure, reinterpret_cast<LPARAM>(&state));
 }
 
-bool ShowRunningSetup(Strings& strings) {
+bool ShowRunningSetup(Strings& strings, bool (*isSetupWindow)(HWND)) {
     char caption[kLabelCapacity + 1];
     ComposeCaption(strings, caption);
     const HWND dialog = FindWindowA(MAKEINTATOM(kDialogClass), caption);
-    if (dialog == nullptr) return false;
+    if (dialog == nullptr || !isSetupWindow(dialog)) return false;
     SetForegroundWindow(dialog);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "configuration/registry_keys.h"
 #include "configuration/unfinished_work.h"
 #include "operations/installed_paths.h"
+#include "operations/kept_verbs.h"
 #include "operations/shared_files.h"
 #include "operations/uninstall_entry.h"
 #include "resources/resource_ids.h"
@@ -35,6 +36,8 @@ struct Job {
     // wrote: a failed install takes both back.
     SharedFileCountBefore counted[kMaxArchiveEntries] = {};
     bool wroteShared[kMaxArchiveEntries] = {};
+    // Another program's verbs whose commands this install keeps, by shell entry.
+    bool keptCommand[std::size(kShellEntries)] = {};
     // Removing: the system files the installation counted, which are the ones it releases.
     CountedSharedFiles released = {};
     // What this install wrote, for a failed one to take back: the payload files by archive entry,
@@ -155,6 +158,11 @@ bool Abandon(Job& job) {
         TakeBackFiles(job);
     }
     if (!job.keepsSettings) {
+        // Another program's verbs that this install replaced get their commands back before the key
+        // that keeps them goes.
+        for (size_t i = 0; i < std::size(kShellEntries); ++i) {
+            if (job.keptCommand[i]) RestoreOtherCommand(job.platform.registry, kShellEntries[i].key);
+        }
         RemoveUninstallEntry(job.platform.registry);
         job.platform.registry.DeleteKey(RegRoot::LocalMachine, kKovaKey);
     }
@@ -188,6 +196,13 @@ bool FindLinkOnTheWay(FileSystem& files, const char* directory, char (&link)[kMa
     return false;
 }
 
+void ReportLink(Job& job, const char* link) {
+    ShowInstallError(job.platform.messages,
+                     "Error: the folder \"%.259s\" is a junction or a symbolic link to another folder. Please "
+                     "choose an installation directory that is neither a link nor inside one. KOVA NOT %s!",
+                     link, Outcome(job.mode));
+}
+
 bool CheckDirectory(Job& job) {
     if (job.directory[0] == '\0') {
         ShowInstallError(job.platform.messages, "Error: no installation directory was given. KOVA NOT %s!",
@@ -198,13 +213,36 @@ bool CheckDirectory(Job& job) {
     // deleted here, with the rights of the setup, into whatever folder it names.
     char link[kMaxPath];
     if (FindLinkOnTheWay(job.platform.files, job.directory, link)) {
-        ShowInstallError(job.platform.messages,
-                         "Error: the folder \"%.259s\" is a junction or a symbolic link to another folder. Please "
-                         "choose an installation directory that is neither a link nor inside one. KOVA NOT %s!",
-                         link, Outcome(job.mode));
+        ReportLink(job, link);
         return false;
     }
     return true;
+}
+
+// The directory is held open while the files are written, so that it cannot be swapped for a link
+// after it was checked, and given the access of a folder the install makes: a folder that a user
+// made before (or that an interrupted install left) would otherwise let that user replace KOVA.exe,
+// which administrators run from the verbs, or the kept Setup.exe, which runs elevated.
+bool HoldDirectory(Job& job) {
+    switch (job.platform.files.HoldFolder(job.directory)) {
+        case FolderHold::Held:
+            return true;
+        case FolderHold::Link:
+            ReportLink(job, job.directory);
+            return false;
+        case FolderHold::Unprotected:
+            ShowInstallError(job.platform.messages,
+                             "Error: the installation directory \"%s\" could not be made changeable by administrators "
+                             "only, so other users could replace KOVA's files in it. Please choose another directory. "
+                             "KOVA NOT %s!",
+                             job.directory, Outcome(job.mode));
+            return false;
+        case FolderHold::Failed:
+            break;
+    }
+    ShowInstallError(job.platform.messages, "Error: the installation directory \"%s\" could not be made or opened. KOVA NOT %s!",
+                     job.directory, Outcome(job.mode));
+    return false;
 }
 
 void ReportTooLong(Job& job) {
@@ -298,11 +336,13 @@ bool CopyFromOwnFile(FileSystem& files, OwnSetupFile& own, uint64_t offset, uint
 enum class WriteFailure { None, Create, Write, Replace };
 
 // Writes `size` bytes of the own file from `offset` as the file `partial`, whole and on the disk.
-// A partial file that fails is deleted again.
+// Whatever has the partial name goes first and the file is made new: a name that someone linked to
+// another file must not carry KOVA's bytes into that file. A partial file that fails is deleted again.
 WriteFailure WritePartialFile(Job& job, const char* partial, uint64_t offset, uint64_t size) {
     FileSystem& files = job.platform.files;
     FileHandle file = 0;
-    if (!files.CreateTruncated(partial, file)) return WriteFailure::Create;
+    files.Delete(partial);
+    if (!files.CreateNew(partial, file)) return WriteFailure::Create;
     bool ok = (size == 0 || CopyFromOwnFile(files, job.own, offset, size, file)) && files.Flush(file);
     ok = files.Close(file) && ok;
     if (ok) return WriteFailure::None;
@@ -395,6 +435,13 @@ bool WritePayload(Job& job) {
     return true;
 }
 
+void ReportRecordFailure(Job& job, const char* outcome) {
+    ShowInstallError(job.platform.messages,
+                     "Error: the registry key HKEY_LOCAL_MACHINE\\%s could not be written, so the shared files KOVA "
+                     "uses could not be recorded. KOVA NOT %s!",
+                     kKovaKey, outcome);
+}
+
 // Records in KOVA's key which system files this installation counted, for its uninstall.
 bool RecordCountedFiles(Job& job) {
     CountedSharedFiles recorded;
@@ -404,10 +451,20 @@ bool RecordCountedFiles(Job& job) {
         if (entry.destination != 0 && job.counted[index].counted && TargetPath(job, entry, path)) recorded.Add(path);
     }
     if (WriteCountedSharedFiles(job.platform.registry, recorded)) return true;
-    ShowInstallError(job.platform.messages,
-                     "Error: the registry key HKEY_LOCAL_MACHINE\\%s could not be written, so the shared files KOVA "
-                     "uses could not be recorded. KOVA NOT %s!",
-                     kKovaKey, FailedOutcome(job));
+    ReportRecordFailure(job, FailedOutcome(job));
+    return false;
+}
+
+// An installation from before the record gets an empty one before the refresh replaces the kept
+// Setup.exe: the refresh counts nothing, and without a record the uninstall of the new copy would
+// release system files of its archive that the installation never counted.
+bool KeepCountedFilesRecord(Job& job) {
+    CountedSharedFiles recorded;
+    ReadCountedSharedFiles(job.platform.registry, recorded);
+    if (recorded.record != CountedRecord::Missing || WriteCountedSharedFiles(job.platform.registry, recorded)) {
+        return true;
+    }
+    ReportRecordFailure(job, Outcome(job.mode));
     return false;
 }
 
@@ -428,8 +485,21 @@ bool WriteSetupCopy(Job& job) {
 bool RegisterShellEntries(Job& job) {
     Registry& registry = job.platform.registry;
     char value[kMaxPath];
-    for (const ShellEntry& entry : kShellEntries) {
+    for (size_t i = 0; i < std::size(kShellEntries); ++i) {
+        const ShellEntry& entry = kShellEntries[i];
         BuildShellValue(value, job.directory, entry.value);
+        const KeptCommand kept = entry.value == ShellValue::Icon
+                                     ? KeptCommand::None
+                                     : KeepOtherCommand(registry, entry.key, job.directory,
+                                                        entry.value == ShellValue::FilteredCommand);
+        job.keptCommand[i] = kept == KeptCommand::Kept;
+        if (kept == KeptCommand::Failed) {
+            ShowInstallError(job.platform.messages,
+                             "Error: the registry key HKEY_CLASSES_ROOT\\%s holds another program's command, which "
+                             "SETUP could not keep to put back when KOVA is uninstalled. KOVA NOT %s!",
+                             entry.key, Outcome(job.mode));
+            return false;
+        }
         RegKey key = 0;
         bool ok = registry.Create(RegRoot::ClassesRoot, entry.key, RegAccess::AllAccess, key);
         if (ok) {
@@ -493,6 +563,23 @@ bool RegisterUninstallEntry(Job& job) {
     return false;
 }
 
+// Whether the uninstall releases the system file `path`: one the record lists. Without a record
+// (an installation from before it that no refresh reached), only the setup the installation was
+// made from, its kept copy, knows which files that installation counted: those of its own archive.
+bool Releases(Job& job, const char* path) {
+    if (job.released.record != CountedRecord::Missing) return job.released.Lists(path);
+    char keptCopy[kMaxPath];
+    return BuildTargetPath(keptCopy, job.directory, kSetupCopyName) && job.platform.files.IsOwnExecutable(keptCopy);
+}
+
+// A record that cannot be read releases nothing: the files it may have named stay, with their counts.
+void ReportUnreadableRecord(Job& job) {
+    ShowMessage(job.platform.messages, kInstallErrorCaption, MessageStyle::Ok | MessageStyle::IconWarning,
+                "The record of the shared files KOVA counted (the value \"%s\" of HKEY_LOCAL_MACHINE\\%s) cannot be "
+                "read, so KOVA's files in the Windows system directory %s are left in place, with their counts.",
+                kCountedFilesValue, kKovaKey, job.systemDirectory);
+}
+
 // Deletes every payload file; one that is gone already is passed over. A shared system file goes
 // only with its last user. Every file that stays against that is named in one message.
 bool RemovePayload(Job& job) {
@@ -500,11 +587,14 @@ bool RemovePayload(Job& job) {
     char path[kMaxPath];
     char stayed[kMaxArchiveEntries * (kMaxPath + 1) + 1] = {};
     size_t stayedLength = 0;
-    if (job.haveSystemDirectory) ReadCountedSharedFiles(job.platform.registry, job.released);
+    if (job.haveSystemDirectory) {
+        ReadCountedSharedFiles(job.platform.registry, job.released);
+        if (job.released.record == CountedRecord::Unreadable) ReportUnreadableRecord(job);
+    }
     for (ArchiveEntry entry; NextArchiveEntry(job.archive, entry);) {
         TargetPath(job, entry, path);
         const bool shared = entry.destination != 0;
-        if (shared && !job.released.Releases(path)) continue;
+        if (shared && !Releases(job, path)) continue;
         if (shared && ReleaseSharedFile(job.platform.registry, path) == SharedFileRelease::StillUsed) continue;
         // A file held open by another program can be neither deleted nor read: still there, it is left.
         if (!files.Delete(path) && files.Exists(path)) {
@@ -549,7 +639,8 @@ bool RunInstall(Job& job) {
     Platform& platform = job.platform;
     job.changedAnything = true;
     MakeDirectoryChain(job);
-    if (!WritePayload(job) || !RecordCountedFiles(job) || !WriteSetupCopy(job) || !RegisterShellEntries(job) ||
+    if (!HoldDirectory(job) || !WritePayload(job) || !RecordCountedFiles(job) || !WriteSetupCopy(job) ||
+        !RegisterShellEntries(job) ||
         !RegisterUninstallEntry(job)) {
         return Abandon(job);
     }
@@ -563,7 +654,8 @@ bool RunInstall(Job& job) {
 bool RunRefresh(Job& job) {
     // A directory removed by hand is made again, so the refresh does not fail at every start.
     MakeDirectoryChain(job);
-    if (!WritePayload(job) || !WriteSetupCopy(job) || !RefreshShellEntries(job) || !RegisterUninstallEntry(job)) {
+    if (!HoldDirectory(job) || !KeepCountedFilesRecord(job) || !WritePayload(job) || !WriteSetupCopy(job) ||
+        !RefreshShellEntries(job) || !RegisterUninstallEntry(job)) {
         return false;
     }
     RecordWork(job.platform.registry, UnfinishedWork::None);

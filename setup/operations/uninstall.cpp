@@ -8,6 +8,7 @@
 #include "configuration/unfinished_work.h"
 #include "operations/install.h"
 #include "operations/installed_paths.h"
+#include "operations/kept_verbs.h"
 #include "operations/uninstall_entry.h"
 #include "resources/resource_ids.h"
 #include "text/message_box.h"
@@ -76,17 +77,20 @@ bool IsEmptyVerb(Registry& registry, const ShellVerb& verb) {
     return empty;
 }
 
-// KOVA's verbs, then the entry in the list of installed programs. The configuration goes after the
+// KOVA's verbs, then the entry in the list of installed programs. A verb whose command another
+// program had before the install gets that command back instead. The configuration goes after the
 // files: it names their directory, which a start after an interruption needs to finish the uninstall.
 bool DeleteShellKeysAndListEntry(Platform& platform, const char* directory) {
     bool deleted = true;
     for (const ShellVerb& verb : kShellVerbsToRemove) {
-        if (!deleted ||
-            !(IsKovaCommand(platform.registry, verb, directory) || IsEmptyVerb(platform.registry, verb))) {
-            continue;
-        }
-        deleted = DeleteKey(platform, RegRoot::ClassesRoot, verb.commandKey) &&
-                  DeleteKey(platform, RegRoot::ClassesRoot, verb.verbKey);
+        if (!deleted) break;
+        const bool kovas = IsKovaCommand(platform.registry, verb, directory);
+        if (!kovas && !IsEmptyVerb(platform.registry, verb)) continue;
+        const RestoredCommand restored =
+            kovas ? RestoreOtherCommand(platform.registry, verb.commandKey) : RestoredCommand::NoneKept;
+        deleted = restored == RestoredCommand::Restored ||
+                  (restored == RestoredCommand::NoneKept && DeleteKey(platform, RegRoot::ClassesRoot, verb.commandKey) &&
+                   DeleteKey(platform, RegRoot::ClassesRoot, verb.verbKey));
     }
     return deleted && DeleteIconKey(platform, directory) && DeleteKey(platform, RegRoot::LocalMachine, kUninstallEntryKey);
 }

@@ -6,9 +6,10 @@
 #include <windows.h>
 
 // Leaves the system directory as the only place the loader searches, before any other library is
-// loaded. Where SetDefaultDllDirectories is missing (an old system), takes the current directory
-// out of the search at least.
-void RestrictLibrarySearch();
+// loaded. A system without SetDefaultDllDirectories (Vista, 7 without KB2533623) would still search
+// the program's folder, a download folder where anything may lie: the user is told, and the caller
+// ends the setup before it loads or writes anything.
+bool RestrictLibrarySearch();
 
 // The entry `entry` of the system library `library`, loaded from the system directory, never from
 // the program's folder or the current directory. When the library or the entry is missing, tells the

@@ -17,6 +17,9 @@
 //                                               prints "held" once it is open
 //   e2e-driver hold-mutex NAME SECONDS          create and own the mutex NAME for SECONDS, as any program
 //                                               may; prints "held" once it is owned
+//   e2e-driver hold-setup-window CAPTION SECONDS  own the setup's mutex and show a dialog-class window
+//                                               CAPTION for SECONDS, as a program that is no setup may;
+//                                               prints "held" once both are there
 //   e2e-driver windows -                        the titles of the visible top-level windows, one a line
 //   e2e-driver foreground -                     the title of the foreground window
 //   e2e-driver tab-rects TITLE                  "left top right bottom" on the screen of each tab of control 1000,
@@ -324,6 +327,20 @@ int RunCommand(int argc, char** argv) {
     if (!std::strcmp(command, "hold-mutex")) {
         const HANDLE mutex = CreateMutexA(nullptr, TRUE, title);
         return mutex == nullptr ? 1 : HoldFor(mutex, seconds);
+    }
+    if (!std::strcmp(command, "hold-setup-window")) {
+        const HANDLE mutex = CreateMutexA(nullptr, TRUE, "Global\\KOVA Setup");
+        const HWND window = CreateWindowExA(0, MAKEINTATOM(32770), title, WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0, 0,
+                                            300, 100, nullptr, nullptr, nullptr, nullptr);
+        if (mutex == nullptr || window == nullptr) return 1;
+        std::printf("held\n");
+        std::fflush(stdout);
+        for (const DWORD end = GetTickCount() + static_cast<DWORD>(seconds * 1000); GetTickCount() < end;) {
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+            Sleep(20);
+        }
+        return 0;
     }
     if (!std::strcmp(command, "hold")) {
         const HANDLE file = CreateFileA(title, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -245,12 +245,12 @@ VERSION_STRINGS = {
 }
 TRANSLATION = (0x0409, 0x04B0)
 
-# The application manifest: run as administrator, the systems from Vista to Windows 10 and 11 named, and
+# The application manifest: run as administrator, the systems from Windows 7 to Windows 10 and 11 named
+# (Vista, which cannot keep the program's folder out of the library search, is not), and
 # nothing that changes the look of the dialog (common controls 6, DPI awareness).
 MANIFEST_ID = 1
 EXECUTION_LEVEL = {"level": "requireAdministrator", "uiAccess": "false"}
 SUPPORTED_OS = {
-    "{e2011457-1546-43c5-a5fe-008deee3d3f0}": "Vista",
     "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}": "7",
     "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}": "8",
     "{1f676c76-80e1-4239-95bb-83d0f6d0da78}": "8.1",
@@ -553,7 +553,7 @@ def check_manifest(resources, report):
     report("manifest asks to run as administrator",
            [] if levels == [EXECUTION_LEVEL] else [f"execution levels {levels}, expected [{EXECUTION_LEVEL}]"])
     systems = sorted(element.get("Id", "").lower() for element in named("supportedOS"))
-    report("manifest names Vista to Windows 10 and 11",
+    report("manifest names Windows 7 to Windows 10 and 11",
            [] if systems == sorted(SUPPORTED_OS) else [f"supportedOS {systems}, expected {sorted(SUPPORTED_OS)}"])
     looks = [element.tag.rsplit("}", 1)[-1] for element in elements
              if element.tag.rsplit("}", 1)[-1] in ("dependency", "dpiAware", "dpiAwareness")]

@@ -106,6 +106,20 @@ bool FakeFileSystem::CreateTruncated(const char* path, FileHandle& file) {
         return false;
     }
     if (IsOwnExecutable(path) || reparsePoints_.count(key)) return false;
+    // Opened as it is, as Windows opens an existing file to truncate it: through a second name, the file it names.
+    const auto link = hardLinks_.find(key);
+    const std::string opened = link == hardLinks_.end() ? key : link->second;
+    files_[opened].clear();
+    file = nextHandle_++;
+    handles_[file] = {opened, true, 0};
+    return true;
+}
+
+bool FakeFileSystem::CreateNew(const char* path, FileHandle& file) {
+    const std::string key = Key(path);
+    log.push_back("createnew " + key);
+    if (Fails(FileOp::Create, key) || !directories_.count(Parent(key)) || directories_.count(key)) return false;
+    if (files_.count(key) || swappedFolders.count(Parent(key))) return false;
     files_[key].clear();
     file = nextHandle_++;
     handles_[file] = {key, true, 0};
@@ -141,6 +155,7 @@ bool FakeFileSystem::Delete(const char* path) {
     const std::string key = Key(path);
     log.push_back("delete " + key);
     if (Fails(FileOp::Delete, key) || heldOpen.count(key)) return false;
+    hardLinks_.erase(key);
     return files_.erase(key) != 0;
 }
 
@@ -169,6 +184,11 @@ bool FakeFileSystem::Move(const std::string& source, const std::string& target) 
     }
     std::vector<uint8_t> bytes = std::move(it->second);
     files_.erase(it);
+    hardLinks_.erase(target);
+    if (const auto link = hardLinks_.find(source); link != hardLinks_.end()) {
+        hardLinks_[target] = link->second;
+        hardLinks_.erase(source);
+    }
     files_[target] = std::move(bytes);
     reparsePoints_.erase(target);
     return true;
@@ -191,7 +211,24 @@ bool FakeFileSystem::MakeDirectory(const char* path) {
     if (Fails(FileOp::MakeDirectory, key)) return false;
     if (key.empty() || directories_.count(key) || files_.count(key) || !directories_.count(Parent(key))) return false;
     directories_.insert(key);
+    protectedFolders.insert(key);
     return true;
+}
+
+FolderHold FakeFileSystem::HoldFolder(const char* folder) {
+    const std::string key = Key(folder);
+    log.push_back("hold " + key);
+    if (reparsePoints_.count(key)) return FolderHold::Link;
+    if (!directories_.count(key)) return FolderHold::Failed;
+    if (unprotectableFolders.count(key)) return FolderHold::Unprotected;
+    protectedFolders.insert(key);
+    heldFolders.insert(key);
+    return FolderHold::Held;
+}
+
+void FakeFileSystem::AddHardLink(const std::string& path, const std::string& target) {
+    AddFile(path, Contents(target));
+    hardLinks_[Key(path)] = Key(target);
 }
 
 bool FakeFileSystem::RemoveFolder(const char* path) {

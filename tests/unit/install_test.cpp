@@ -32,7 +32,7 @@ Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 using Mode = InstallMode;
 
 const char* ModeName(Mode mode) {
-    return mode == Mode::Install ? "install" : mode == Mode::Upgrade ? "upgrade" : "remove";
+    return mode == Mode::Install ? "install" : mode == Mode::Upgrade ? "upgrade" : mode == Mode::Complete ? "complete" : "remove";
 }
 
 // The word the error boxes end with: "KOVA NOT installed!", "KOVA NOT fully upgraded!" ...
@@ -116,6 +116,7 @@ TEST_F(InstallTest, InstallWritesFilesSetupCopyShellEntriesAndReportsSuccess) {
     for (size_t i = 0; i < std::size(kShellKeys); ++i) {
         EXPECT_EQ(registry.String(RegRoot::ClassesRoot, kShellKeys[i], ""), expected[i]) << kShellKeys[i];
         const std::string key = std::string("HKCR\\") + kShellKeys[i];
+        if (i < 4) expectedLog.push_back("open " + key + " 0x1");  // looking for another program's command
         expectedLog.insert(expectedLog.end(),
                            {"create " + key + " 0xf003f", "setstring " + key + " (default)", "close " + key});
     }
@@ -206,7 +207,14 @@ TEST_F(InstallTest, UpgradeRewritesFilesAndListEntryOnlyAndStaysSilent) {
     for (const PayloadFile& entry : payload)
         EXPECT_EQ(files.Contents(std::string(kDir) + "\\" + entry.name), entry.body);
     EXPECT_EQ(files.Contents(std::string(kDir) + "\\Setup.exe"), files.ownExecutable);
-    // The list entry, then the removal of the record of the refresh under way.
+    // The record of counted files (an empty one for an installation without it), the list entry,
+    // then the removal of the record of the refresh under way.
+    const std::vector<std::string> countedRecord = {
+        "open HKLM\\Software\\KOVA 0x1", "query HKLM\\Software\\KOVA SharedFiles", "close HKLM\\Software\\KOVA",
+        "create HKLM\\Software\\KOVA 0x2", "setbinary HKLM\\Software\\KOVA SharedFiles", "close HKLM\\Software\\KOVA"};
+    ASSERT_GT(registry.log.size(), countedRecord.size());
+    EXPECT_EQ(std::vector<std::string>(registry.log.begin(), registry.log.begin() + 6), countedRecord);
+    registry.log.erase(registry.log.begin(), registry.log.begin() + 6);
     const std::vector<std::string> recordDone = {
         "open HKLM\\Software\\KOVA 0x2", "deletevalue HKLM\\Software\\KOVA Unfinished", "close HKLM\\Software\\KOVA"};
     ASSERT_GT(registry.log.size(), recordDone.size());
@@ -373,24 +381,42 @@ TEST_F(InstallTest, SystemDirectoryFilesAreReferenceCounted) {
 // stay. An installation from before the record releases every system file of the archive.
 TEST_F(InstallTest, UninstallReleasesOnlyTheSystemFilesTheInstallationCounted) {
     const std::string systemFile = files.systemDirectory + "\\kovahelp.dll";
+    const std::string keptCopy = std::string(kDir) + "\\Setup.exe";
     const PayloadFile shared{"kovahelp.dll", Text("new shared library"), 1};
     const auto count = [&] { return registry.Dword(RegRoot::LocalMachine, kSharedDllsKey, systemFile); };
+    // When the record goes: never; with an installation from before it (before the refresh); after
+    // a refresh of a setup that wrote none; or after the install, with no refresh at all.
+    enum class NoRecord { Never, BeforeRefresh, AfterRefresh, NoRefresh };
     struct Case {
         const char* what;
         bool installedWithIt;      // the installing setup carried the system file too
         bool fileThere;            // put there by another program
         std::optional<uint32_t> otherCount;
-        bool recordRemoved;        // an installation from before the record
+        NoRecord noRecord;
+        bool fromKeptCopy;         // the uninstall runs from the installation's Setup.exe
         bool keptAfterUninstall;
         std::optional<uint32_t> countAfterUninstall;
     };
     const Case cases[] = {
-        {"another program's file counted once", false, true, 1, false, true, 1},
-        {"another program's file without a count", false, true, std::nullopt, false, true, std::nullopt},
-        {"written by the refresh, never counted", false, false, std::nullopt, false, true, std::nullopt},
-        {"our own count", true, false, std::nullopt, false, false, std::nullopt},
-        {"our own count beside another program's", true, true, 1, false, true, 1},
-        {"our own count, installed before the record", true, false, std::nullopt, true, false, std::nullopt},
+        {"another program's file counted once", false, true, 1, NoRecord::Never, false, true, 1},
+        {"another program's file without a count", false, true, std::nullopt, NoRecord::Never, false, true, std::nullopt},
+        {"written by the refresh, never counted", false, false, std::nullopt, NoRecord::Never, false, true, std::nullopt},
+        {"our own count", true, false, std::nullopt, NoRecord::Never, false, false, std::nullopt},
+        {"our own count beside another program's", true, true, 1, NoRecord::Never, false, true, 1},
+        {"another program's file, installed before the record", false, true, 1, NoRecord::BeforeRefresh, true, true, 1},
+        {"another program's file, no record after the refresh", false, true, 1, NoRecord::AfterRefresh, false, true, 1},
+        {"our own count, no record after the refresh", true, false, std::nullopt, NoRecord::AfterRefresh, false, true,
+         1},
+        {"our own count, no record, removed by its own setup", true, false, std::nullopt, NoRecord::NoRefresh, true,
+         false, std::nullopt},
+        {"our own count, no record, removed by another setup", true, false, std::nullopt, NoRecord::NoRefresh, false,
+         true, 1},
+    };
+    const auto removeRecord = [&] {
+        RegKey key = 0;
+        ASSERT_TRUE(registry.Open(RegRoot::LocalMachine, "Software\\KOVA", RegAccess::SetValue, key));
+        ASSERT_TRUE(registry.DeleteValue(key, kCountedFilesValue));
+        registry.Close(key);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -403,17 +429,17 @@ TEST_F(InstallTest, UninstallReleasesOnlyTheSystemFilesTheInstallationCounted) {
         if (c.installedWithIt) payload.push_back(shared);
         Pack();
         ASSERT_TRUE(Run(Mode::Install));
+        if (c.noRecord == NoRecord::BeforeRefresh || c.noRecord == NoRecord::NoRefresh) removeRecord();
 
-        payload = {{"KOVA.exe", Text("kova program")}, shared};
-        Pack();
-        ASSERT_TRUE(Run(Mode::Upgrade));
-        if (c.recordRemoved) {
-            RegKey key = 0;
-            ASSERT_TRUE(registry.Open(RegRoot::LocalMachine, "Software\\KOVA", RegAccess::SetValue, key));
-            ASSERT_TRUE(registry.DeleteValue(key, kCountedFilesValue));
-            registry.Close(key);
+        if (c.noRecord != NoRecord::NoRefresh) {
+            payload = {{"KOVA.exe", Text("kova program")}, shared};
+            Pack();
+            ASSERT_TRUE(Run(Mode::Upgrade));
+            EXPECT_TRUE(registry.Binary(RegRoot::LocalMachine, "Software\\KOVA", kCountedFilesValue).has_value());
         }
+        if (c.noRecord == NoRecord::AfterRefresh) removeRecord();
 
+        if (c.fromKeptCopy) files.ownExecutablePaths.insert(keptCopy);
         SetupDialog record{};
         std::strcpy(record.installationDirectory, kDir);
         FakeLauncher launcher;
@@ -423,6 +449,119 @@ TEST_F(InstallTest, UninstallReleasesOnlyTheSystemFilesTheInstallationCounted) {
         ASSERT_TRUE(RemoveInstallation(platform, launcher, quit, shellFolders, record));
         EXPECT_EQ(files.HasFile(systemFile), c.keptAfterUninstall);
         EXPECT_EQ(count(), c.countAfterUninstall);
+        EXPECT_FALSE(files.HasFile(std::string(kDir) + "\\KOVA.exe"));
+    }
+}
+
+// Another program's Print verb is kept in KOVA's key when the install replaces it, and the uninstall
+// puts it back instead of deleting the verb; KOVA's own command (today's form or the unquoted one of
+// older setups) is not kept, and a second install (one that completes an unfinished one) keeps the
+// first program's command, not KOVA's. A command the setup cannot keep stops the install before
+// it is written over.
+TEST_F(InstallTest, AnotherProgramsPrintVerbIsKeptAndPutBack) {
+    constexpr char kDriveCommand[] = "Drive\\shell\\Print\\Command";
+    const std::string lister = "\"C:\\Tools\\lister.exe\" /print \"%1\"";
+    struct Case {
+        const char* what;
+        RegType type;
+        std::string before;
+        int installs;
+        std::optional<std::string> kept;           // in KOVA's key after the install
+        std::optional<std::string> afterUninstall;  // the command after the uninstall
+    };
+    const Case cases[] = {
+        {"another program's", RegType::String, lister, 1, lister, lister},
+        {"another program's, installed twice", RegType::String, lister, 2, lister, lister},
+        {"KOVA's unquoted, of an older setup", RegType::String, std::string(kDir) + "\\KOVA.exe dir=\"%1\"", 1,
+         std::nullopt, std::nullopt},
+        {"an empty one", RegType::String, "", 1, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        registry = FakeRegistry();
+        files = FakeFileSystem();
+        registry.AddBinary(RegRoot::LocalMachine, "Software\\KOVA", "config", Bytes(1644, 0));
+        registry.AddValue(RegRoot::ClassesRoot, kDriveCommand, "", c.type, Text(c.before + '\0'));
+        for (int i = 0; i < c.installs; ++i) ASSERT_TRUE(Run(Mode::Install));
+        EXPECT_EQ(registry.String(RegRoot::ClassesRoot, kDriveCommand, ""),
+                  "\"" + std::string(kDir) + "\\KOVA.exe\" dir=\"%1\"");
+        EXPECT_EQ(registry.String(RegRoot::LocalMachine, "Software\\KOVA", kDriveCommand), c.kept);
+
+        SetupDialog record{};
+        std::strcpy(record.installationDirectory, kDir);
+        FakeLauncher launcher;
+        FakeQuit quit;
+        FakeShellFolders shellFolders;
+        messages.answers = {kAnswerNo};
+        ASSERT_TRUE(RemoveInstallation(platform, launcher, quit, shellFolders, record));
+        EXPECT_EQ(registry.String(RegRoot::ClassesRoot, kDriveCommand, ""), c.afterUninstall);
+        EXPECT_FALSE(registry.HasKey(RegRoot::ClassesRoot, "Directory\\shell\\Print"));
+        EXPECT_FALSE(registry.HasKey(RegRoot::LocalMachine, "Software\\KOVA"));
+    }
+
+    // An install that fails after it replaced the verb puts the other program's command back.
+    registry = FakeRegistry();
+    files = FakeFileSystem();
+    registry.AddValue(RegRoot::ClassesRoot, kDriveCommand, "", RegType::String, Text(lister + '\0'));
+    registry.failOp = RegOp::SetString;
+    registry.failPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KOVA";
+    EXPECT_FALSE(Run(Mode::Install));
+    EXPECT_EQ(registry.String(RegRoot::ClassesRoot, kDriveCommand, ""), lister);
+
+    registry = FakeRegistry();
+    files = FakeFileSystem();
+    messages.shown.clear();
+    registry.AddValue(RegRoot::ClassesRoot, kDriveCommand, "", RegType::Dword, Bytes{1, 0, 0, 0});
+    EXPECT_FALSE(Run(Mode::Install));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              "Error: the registry key HKEY_CLASSES_ROOT\\Drive\\shell\\Print\\Command holds another program's "
+              "command, which SETUP could not keep to put back when KOVA is uninstalled. KOVA NOT installed!");
+    EXPECT_EQ(registry.Dword(RegRoot::ClassesRoot, kDriveCommand, ""), 1u);
+}
+
+// A record of the counted files that cannot be read (of another type, longer than any record this
+// setup writes, or with its last path unended) releases nothing: the system file and every count
+// stay, and the uninstall says so before its closing box.
+TEST_F(InstallTest, UnreadableRecordOfCountedFilesReleasesNothing) {
+    const std::string systemFile = files.systemDirectory + "\\kovahelp.dll";
+    payload.push_back({"kovahelp.dll", Text("new shared library"), 1});
+    const std::string listed = systemFile + std::string(1, '\0');
+    struct Case {
+        const char* what;
+        RegType type;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"a text", RegType::String, Text(listed)},
+        {"too long", RegType::Binary, Bytes(kMaxArchiveEntries * kMaxPath + 1, 'a')},
+        {"unterminated", RegType::Binary, Text(systemFile)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        registry = FakeRegistry();
+        files = FakeFileSystem();
+        registry.AddBinary(RegRoot::LocalMachine, "Software\\KOVA", "config", Bytes(1644, 0));
+        ASSERT_TRUE(Run(Mode::Install));
+        ASSERT_EQ(registry.Dword(RegRoot::LocalMachine, kSharedDllsKey, systemFile), 1u);
+        registry.AddValue(RegRoot::LocalMachine, "Software\\KOVA", kCountedFilesValue, c.type, c.bytes);
+        messages.shown.clear();
+
+        SetupDialog record{};
+        std::strcpy(record.installationDirectory, kDir);
+        FakeLauncher launcher;
+        FakeQuit quit;
+        FakeShellFolders shellFolders;
+        messages.answers = {kAnswerOk, kAnswerNo};
+        ASSERT_TRUE(RemoveInstallation(platform, launcher, quit, shellFolders, record));
+        EXPECT_TRUE(files.HasFile(systemFile));
+        EXPECT_EQ(registry.Dword(RegRoot::LocalMachine, kSharedDllsKey, systemFile), 1u);
+        ASSERT_EQ(messages.shown.size(), 2u);
+        EXPECT_EQ(messages.shown[0].text,
+                  "The record of the shared files KOVA counted (the value \"SharedFiles\" of "
+                  "HKEY_LOCAL_MACHINE\\Software\\KOVA) cannot be read, so KOVA's files in the Windows system "
+                  "directory C:\\WINDOWS\\system32 are left in place, with their counts.");
+        EXPECT_EQ(messages.shown[0].style, MessageStyle::Ok | MessageStyle::IconWarning);
         EXPECT_FALSE(files.HasFile(std::string(kDir) + "\\KOVA.exe"));
     }
 }
@@ -448,6 +587,79 @@ TEST_F(InstallTest, ReparsePointsAreNeverFollowed) {
                                                   "one. KOVA NOT " + Outcome(mode) + "!");
             EXPECT_TRUE(files.log.empty());
             EXPECT_EQ(files.Contents(std::string(kDir) + "\\KOVA.exe"), Text("elsewhere"));
+        }
+    }
+}
+
+// A name planted at a partial file's place, a second name of a file the planter could not change
+// himself, is deleted, never written through: the file it names keeps its bytes in every mode that
+// writes, for KOVA's files, the kept copy and a system file alike.
+TEST_F(InstallTest, PartialFileNameLinkedToAnotherFileLeavesThatFileAlone) {
+    payload.push_back({"kovahelp.dll", Text("new shared library"), 1});
+    const std::string victim = "C:\\Windows\\win.ini";
+    const std::string partials[] = {std::string(kDir) + "\\~KOVA.exe", std::string(kDir) + "\\~KOVA.cnt",
+                                    std::string(kDir) + "\\~Setup.exe", files.systemDirectory + "\\~kovahelp.dll"};
+    for (Mode mode : {Mode::Install, Mode::Complete, Mode::Upgrade}) {
+        for (const std::string& partial : partials) {
+            SCOPED_TRACE(std::string(ModeName(mode)) + " " + partial);
+            files = FakeFileSystem();
+            AddInstalledFiles();
+            files.AddDirectory("C:\\Windows");
+            files.AddFile(victim, "[fonts]");
+            files.AddHardLink(partial, victim);
+            messages.shown.clear();
+            ASSERT_TRUE(Run(mode));
+            EXPECT_EQ(files.Contents(victim), Text("[fonts]"));
+            EXPECT_FALSE(files.HasFile(partial));
+            EXPECT_EQ(files.Contents(std::string(kDir) + "\\KOVA.cnt"), Text("contents"));
+            EXPECT_EQ(files.Contents(files.systemDirectory + "\\kovahelp.dll"), Text("new shared library"));
+        }
+    }
+}
+
+// The installation folder is held, and given the administrators' access, before the first file is
+// written into it: one that exists (a user's, or one an interrupted install left) as well as a new
+// one. A folder whose access cannot be changed is refused before anything is written; a file that
+// lands outside the held folder (a folder on the way swapped for a junction) fails the install.
+TEST_F(InstallTest, InstallationFolderIsHeldAndProtectedBeforeItIsWritten) {
+    struct Case {
+        const char* what;
+        bool existing;
+        bool unprotectable;
+        bool swapped;
+        std::string message;  // empty: success
+    };
+    const std::string notAdministrators = "Error: the installation directory \"" + std::string(kDir) +
+                                          "\" could not be made changeable by administrators only, so other users "
+                                          "could replace KOVA's files in it. Please choose another directory. KOVA NOT ";
+    const Case cases[] = {
+        {"new folder", false, false, false, ""},
+        {"a user's folder", true, false, false, ""},
+        {"a folder whose access stays", true, true, false, notAdministrators},
+        {"a folder swapped after it was held", true, false, true,
+         "Error: the file \"" + std::string(kDir) + "\\KOVA.exe\" could not be written; "},
+    };
+    for (Mode mode : {Mode::Install, Mode::Upgrade}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(ModeName(mode)) + " " + c.what);
+            files = FakeFileSystem();
+            files.AddDirectory("C:\\Program Files");
+            if (c.existing) files.AddDirectory(kDir);
+            if (c.unprotectable) files.unprotectableFolders.insert("c:\\program files\\kova");
+            if (c.swapped) files.swappedFolders.insert("c:\\program files\\kova");
+            messages.shown.clear();
+            EXPECT_EQ(Run(mode), c.message.empty());
+            if (c.message.empty()) {
+                EXPECT_TRUE(files.protectedFolders.count("c:\\program files\\kova"));
+                const auto held = std::find(files.log.begin(), files.log.end(), "hold c:\\program files\\kova");
+                const auto written = std::find_if(files.log.begin(), files.log.end(),
+                                                  [](const std::string& line) { return line.starts_with("createnew"); });
+                EXPECT_LT(held, written);
+            } else {
+                ASSERT_EQ(messages.shown.size(), 1u);
+                EXPECT_THAT(messages.shown[0].text, StartsWith(c.message));
+                EXPECT_FALSE(files.HasFile(std::string(kDir) + "\\KOVA.exe"));
+            }
         }
     }
 }
@@ -491,6 +703,7 @@ TEST_F(InstallTest, SharedFileStaysWhenItsCountCannotBeUsed) {
         } else {
             registry.AddDword(RegRoot::LocalMachine, kSharedDllsKey, systemFile, c.failing == RegOp::SetDword ? 2 : 1);
         }
+        registry.AddBinary(RegRoot::LocalMachine, "Software\\KOVA", kCountedFilesValue, Text(systemFile + '\0'));
         registry.failOp = c.failing;
         Pack();
         EXPECT_TRUE(Run(Mode::Remove));
@@ -645,8 +858,8 @@ TEST_F(InstallTest, DirectoryThatCannotBeCreatedIsReported) {
     EXPECT_FALSE(Run(Mode::Install));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text,
-              "Error: the file \"C:\\Program Files\\KOVA\\KOVA.exe\" could not be written; it could not be created: "
-              "the folder may be protected or missing. KOVA NOT installed!");
+              "Error: the installation directory \"C:\\Program Files\\KOVA\" could not be made or opened. KOVA NOT "
+              "installed!");
     EXPECT_FALSE(registry.HasKey(RegRoot::ClassesRoot, "KOVA\\DefaultIcon"));
 }
 

@@ -166,6 +166,10 @@ TEST_F(UpgradeTest, OlderVersionIsRewrittenRefreshedAndReported) {
                                         "query HKLM\\software\\kova config", "close HKLM\\software\\kova",
                                         "open HKLM\\software\\kova 0x2", "setdword HKLM\\software\\kova Unfinished",
                                         "setbinary HKLM\\software\\kova config", "close HKLM\\software\\kova",
+                                        // an installation without the record of counted files gets an empty one
+                                        "open HKLM\\Software\\KOVA 0x1", "query HKLM\\Software\\KOVA SharedFiles",
+                                        "close HKLM\\Software\\KOVA", "create HKLM\\Software\\KOVA 0x2",
+                                        "setbinary HKLM\\Software\\KOVA SharedFiles", "close HKLM\\Software\\KOVA",
                                         // the refresh is complete: its record goes
                                         "open HKLM\\Software\\KOVA 0x2", "deletevalue HKLM\\Software\\KOVA Unfinished",
                                         "close HKLM\\Software\\KOVA"}));
@@ -323,6 +327,10 @@ TEST_F(UpgradeTest, ReleaseOneZeroSettingsMoveToConfig) {
             "setbinary HKLM\\software\\kova Config", "close HKLM\\software\\kova", "delete HKLM\\software\\kova\\1.0",
             "open HKLM\\software\\kova 0x2", "setdword HKLM\\software\\kova Unfinished",
             "setbinary HKLM\\software\\kova config", "close HKLM\\software\\kova",
+            // an installation without the record of counted files gets an empty one
+            "open HKLM\\Software\\KOVA 0x1", "query HKLM\\Software\\KOVA SharedFiles", "close HKLM\\Software\\KOVA",
+            "create HKLM\\Software\\KOVA 0x2", "setbinary HKLM\\Software\\KOVA SharedFiles",
+            "close HKLM\\Software\\KOVA",
             // the refresh is complete: its record goes
             "open HKLM\\Software\\KOVA 0x2", "deletevalue HKLM\\Software\\KOVA Unfinished",
             "close HKLM\\Software\\KOVA"}));

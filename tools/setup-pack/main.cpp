@@ -55,14 +55,27 @@ constexpr const char* kUsage =
     "\n"
     "Options may come in any order; COMMAND --help prints this text.\n";
 
+// Every message goes out through PrintablePath: the paths in it are the user's, and an escape
+// character or a C1 control in one must not reach the terminal as a command. Names from an archive
+// are shown by PrintableName already, which leaves nothing for this to change.
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "setup-pack: %s\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "setup-pack: %s\n%s", PrintablePath(message).c_str(), kUsage);
     return kExitUsage;
 }
 
 int Failure(const std::string& message) {
-    std::fprintf(stderr, "setup-pack: %s\n", message.c_str());
+    std::fprintf(stderr, "setup-pack: %s\n", PrintablePath(message).c_str());
     return kExitFailure;
+}
+
+// The mode bits the user's umask leaves of `mode`, read once before any other thread starts.
+mode_t UmaskedMode(mode_t mode) {
+    static const mode_t mask = [] {
+        const mode_t current = ::umask(0);
+        ::umask(current);
+        return current;
+    }();
+    return mode & ~mask;
 }
 
 std::string Cause(int error) { return std::strerror(error); }
@@ -166,6 +179,18 @@ Arguments Parse(const std::vector<std::string>& args, std::initializer_list<std:
     return parsed;
 }
 
+// Extract writes system-directory entries into DIR/system: an installation-directory entry of that
+// name would stand where that folder goes, so an archive holding both cannot be extracted and is
+// refused as verify's and extract's first check.
+bool IsSystemFolderName(std::string_view name) {
+    constexpr std::string_view kSystem = "system";
+    if (name.size() != kSystem.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if ((name[i] | 0x20) != kSystem[i]) return false;
+    }
+    return true;
+}
+
 struct PlannedEntry {
     std::string path;
     std::string name;  // in Windows-1252
@@ -230,7 +255,7 @@ public:
 
     // Makes the file executable through its descriptor, closes it and renames it over the output.
     bool Commit() {
-        if (::fchmod(descriptor, 0755) != 0) return false;
+        if (::fchmod(descriptor, UmaskedMode(0777)) != 0) return false;
         const int closed = ::close(descriptor);
         descriptor = -1;
         committed_ = closed == 0 && ::rename(path_.c_str(), output_.c_str()) == 0;
@@ -310,6 +335,14 @@ int Build(const std::vector<std::string>& args) {
                            ": its name cannot be written in Windows-1252, the code page the setup reads names in");
         }
         entry.name = *name;
+    }
+    const auto goesToSystem = [](const PlannedEntry& entry) { return entry.destination != 0; };
+    const auto clash = std::find_if(entries.begin(), entries.end(), [&](const PlannedEntry& entry) {
+        return !goesToSystem(entry) && IsSystemFolderName(entry.name);
+    });
+    if (clash != entries.end() && std::any_of(entries.begin(), entries.end(), goesToSystem)) {
+        return Failure("cannot carry " + clash->path + " for the installation directory beside system-directory "
+                       "files: its name is that of the folder extract writes them into");
     }
     std::vector<std::string> inputPaths{*image};
     for (const PlannedEntry& entry : entries) inputPaths.push_back(entry.path);
@@ -427,10 +460,23 @@ int List(const std::string& path) {
     return kExitOk;
 }
 
+std::optional<std::string> ExtractLayoutProblem(const std::string& path, const SetupArchive& archive) {
+    bool systemEntries = false;
+    std::optional<ArchiveEntry> clash;
+    for (ArchiveEntry entry; NextArchiveEntry(archive, entry);) {
+        systemEntries = systemEntries || entry.destination != 0;
+        if (entry.destination == 0 && IsSystemFolderName(entry.name)) clash = entry;
+    }
+    if (!systemEntries || !clash) return std::nullopt;
+    return path + ": the installation-directory entry " + Quoted(clash->name) +
+           " has the name of the folder extract writes the system-directory entries into";
+}
+
 int Verify(const std::string& path) {
     LoadedSetup setup;
     if (const int status = Load(path, setup); status != kExitOk) return status;
-    std::printf("%s: %u entries, archive at offset %llu\n", path.c_str(), setup.archive.count,
+    if (const auto problem = ExtractLayoutProblem(path, setup.archive)) return Failure(*problem);
+    std::printf("%s: %u entries, archive at offset %llu\n", PrintablePath(path).c_str(), setup.archive.count,
                 static_cast<unsigned long long>(setup.archive.start));
     std::string line;
     if (!VerifyDigestRecord(setup.file, setup.archive, line)) return ReadFailure(path, setup, path + ": " + line);
@@ -497,21 +543,48 @@ bool WriteAll(int file, std::span<const uint8_t> bytes) {
     return true;
 }
 
-// Writes one body as it reads it, hashing it against `digest` when the archive has a record: a
-// body that no longer matches (the setup changed after it was checked) fails the write, with an
-// empty text, as does a setup that can no longer be read. Without --force nothing is unlinked: the
-// exclusive create fails on a file that appeared since the check, and that file is kept.
-// `created` says whether this made the file, which is then the caller's to remove after a failure.
-std::optional<std::string> WriteTarget(const Target& target, bool force, SetupBytes& file, const ArchiveEntry& entry,
-                                       const uint8_t* digest, bool& created) {
-    created = false;
-    if (force && ::unlinkat(target.folder, target.name.c_str(), 0) != 0 && errno != ENOENT) {
-        return "cannot replace " + target.shown + ": " + Cause(errno);
+// The name a body is written under until its digest has checked: in the target's folder, so that
+// the rename is one step, and one no entry has (entry names hold no "/", but may start with a dot).
+std::string TemporaryName(size_t index) {
+    return ".setup-pack-" + std::to_string(::getpid()) + "-" + std::to_string(index) + ".part";
+}
+
+// Gives the written temporary file the target's name: over an existing file only with --force,
+// else only where nothing of that name has appeared since the check (a file system that cannot
+// rename so gets a second name and loses the first).
+std::optional<std::string> PutInPlace(const Target& target, const std::string& temporary, bool force) {
+    const int folder = target.folder;
+    const char* from = temporary.c_str();
+    const char* to = target.name.c_str();
+    bool placed = ::renameat2(folder, from, folder, to, force ? 0 : RENAME_NOREPLACE) == 0;
+    if (!placed && errno == EINVAL && ::linkat(folder, from, folder, to, 0) == 0) {
+        placed = true;
+        ::unlinkat(folder, from, 0);
     }
-    const int out =
-        ::openat(target.folder, target.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (placed) return std::nullopt;
+    const int error = errno;
+    ::unlinkat(folder, from, 0);
+    if (error == EEXIST) return target.shown + " exists: give --force to replace it";
+    return "cannot write " + target.shown + ": " + Cause(error);
+}
+
+// Writes one body under a temporary name as it reads it, hashing it against `digest` when the
+// archive has a record, and renames it into place only when it is whole and matches: an extract
+// killed part-way leaves no partial file under an entry's name. A body that no longer matches (the
+// setup changed after it was checked) fails the write, with an empty text, as does a setup that can
+// no longer be read; the temporary file goes again. `created` says whether this made the file,
+// which is then the caller's to remove after a later failure.
+std::optional<std::string> WriteTarget(const Target& target, size_t index, bool force, SetupBytes& file,
+                                       const ArchiveEntry& entry, const uint8_t* digest, bool& created) {
+    created = false;
+    const std::string temporary = TemporaryName(index);
+    const int out = ::openat(target.folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             UmaskedMode(0666));
     if (out < 0) return "cannot create " + target.shown + ": " + Cause(errno);
-    created = true;
+    const auto fail = [&](std::string message) {
+        ::unlinkat(target.folder, temporary.c_str(), 0);
+        return std::optional<std::string>(std::move(message));
+    };
     OpenSslHashing hashing;
     bool intact = digest == nullptr || hashing.Begin();
     for (uint64_t done = 0; intact && done < entry.size;) {
@@ -520,15 +593,18 @@ std::optional<std::string> WriteTarget(const Target& target, bool force, SetupBy
         if (intact && !WriteAll(out, piece)) {
             const int error = errno;
             ::close(out);
-            return "cannot write " + target.shown + ": " + Cause(error);
+            return fail("cannot write " + target.shown + ": " + Cause(error));
         }
         done += piece.size();
     }
     Sha256Digest hash{};
     if (intact && digest != nullptr)
         intact = hashing.Finish(hash) && std::memcmp(hash.data(), digest, hash.size()) == 0;
-    if (::close(out) != 0) return "cannot write " + target.shown + ": " + Cause(errno);
-    return intact ? std::nullopt : std::optional<std::string>(std::string());
+    if (::close(out) != 0) return fail("cannot write " + target.shown + ": " + Cause(errno));
+    if (!intact) return fail(std::string());
+    const std::optional<std::string> problem = PutInPlace(target, temporary, force);
+    created = !problem;
+    return problem;
 }
 
 // Whether the archive may be written out: checked against its digest record, or taken unchecked
@@ -557,6 +633,7 @@ std::optional<std::string> ExtractProblem(const std::string& path, LoadedSetup& 
 int Extract(const std::string& path, const std::string& directory, bool force, bool unchecked) {
     LoadedSetup setup;
     if (const int status = Load(path, setup); status != kExitOk) return status;
+    if (const auto problem = ExtractLayoutProblem(path, setup.archive)) return Failure(*problem);
     DigestCheckResult check;
     if (const auto problem = ExtractProblem(path, setup, unchecked, check)) return Failure(*problem);
     if (!MakeFolders(directory)) return Failure("cannot create the folder " + directory + ": " + Cause(errno));
@@ -572,7 +649,8 @@ int Extract(const std::string& path, const std::string& directory, bool force, b
         const std::string folderShown = directory + (which ? "/system" : "");
         if (folders[which] < 0) folders[which] = OpenTargetFolder(top, which ? "system" : nullptr, folderShown, problem);
         if (folders[which] < 0) break;
-        const std::string name = Windows1252ToUtf8(entry.name);
+        // As list shows it: an undefined byte of the code page would otherwise become a C1 control.
+        const std::string name = PrintableName(entry.name);
         targets.push_back({folders[which], name, folderShown + "/" + PrintableName(entry.name)});
         entries.push_back(entry);
         if (const auto stop = TargetProblem(targets.back(), force)) problem = *stop;
@@ -582,7 +660,7 @@ int Extract(const std::string& path, const std::string& directory, bool force, b
         const uint8_t* digest =
             check.status == DigestCheck::Verified ? check.record.digests + size_t{kSha256Size} * i : nullptr;
         bool made = false;
-        if (const auto stop = WriteTarget(targets[i], force, setup.file, entries[i], digest, made)) {
+        if (const auto stop = WriteTarget(targets[i], i, force, setup.file, entries[i], digest, made)) {
             problem = stop->empty() ? ChangedMessage(path) : *stop;
         }
         if (made) created.push_back(i);

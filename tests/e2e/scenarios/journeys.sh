@@ -393,3 +393,19 @@ scenario_journey_tab_labels_fit_their_tabs() {
     click_control "$DIALOG_TITLE" $IDC_CANCEL_BUTTON
     wait_setup
 }
+
+# A program that is no setup holds the setup's mutex and shows a window of the dialog's class under
+# the setup's caption: the setup hands it neither the foreground nor a silent exit code 0, but says
+# that another SETUP holds its place and ends with 1.
+scenario_journey_a_window_under_the_setups_caption_is_not_handed_the_foreground() {
+    check "a program holds the mutex and a window under the setup's caption" \
+        start_holder hold-setup-window "$DIALOG_TITLE"
+    start_setup "$JOURNEY_SETUP"
+    check_equal "the box says another SETUP holds its place" "$(string_text IDS_SETUP_ALREADY_RUNNING)" \
+        "$(answer_box "KOVA Installer" $IDOK 60 journey-setup-caption-held)"
+    wait_setup 30
+    check_equal "the setup ends with 1" 1 "$SETUP_EXIT"
+    check "nothing was stored" kova_key_absent
+    kill "$HOLDER_PID"
+    wait "$HOLDER_PID"
+}
