@@ -110,6 +110,8 @@ void DeleteIfEmpty(Registry& registry, const char* path) {
 void TakeBackShellEntries(Job& job) {
     Registry& registry = job.platform.registry;
     for (size_t i = job.shellEntriesWritten; i-- > 0;) {
+        // Another program's command that this install replaced is put back instead.
+        if (job.keptCommand[i]) continue;
         const char* path = kShellEntries[i].key;
         registry.DeleteKey(RegRoot::ClassesRoot, path);
         char parent[kMaxPath];
