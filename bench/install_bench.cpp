@@ -104,7 +104,8 @@ public:
     bool MakeDirectory(const char* path) override { return posix_.MakeDirectory(Unix(path).data()); }
     FolderHold HoldFolder(const char* folder) override { return posix_.HoldFolder(Unix(folder).data()); }
     bool IsReparsePoint(const char* path) override { return posix_.IsReparsePoint(Unix(path).data()); }
-    bool CanOpenForReading(const char* path) override { return posix_.CanOpenForReading(Unix(path).data()); }
+    bool RemoveFolder(const char* path) override { return posix_.RemoveFolder(Unix(path).data()); }
+    bool Exists(const char* path) override { return posix_.Exists(Unix(path).data()); }
     bool SystemDirectory(char (&path)[kMaxPath]) override { return posix_.SystemDirectory(path); }
     bool WindowsDirectory(char (&path)[kMaxPath]) override { return posix_.WindowsDirectory(path); }
     bool IsOwnExecutable(const char* path) override {

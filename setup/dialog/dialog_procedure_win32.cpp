@@ -182,7 +182,7 @@ BOOL OnInitDialog(HWND dialog, DialogState& state) {
         record.currentTab = 1;
         record.currentTextPage = 1;
     }
-    state.installation = FindInstallation(stored, record);
+    state.installation = FindInstallationAtStart(platform, stored, record);
     SetDefaultsFromRecord(controls, platform.strings, record);
     CheckRegistryPrivilege(platform.registry, record);
     InsertTabs(dialog, platform.strings);
@@ -389,14 +389,15 @@ BOOL OnDrawItem(HWND dialog, DialogState& state, const DRAWITEMSTRUCT& draw) {
     if (draw.itemState & ODS_SELECTED) {
         Platform& platform = state.platform;
         const auto page = static_cast<int32_t>(draw.itemID);
+        const bool installed = KeepsDirectory(state.installation);
+        const InstalledNote note = PageNote(state.installation);
         if (page == record.currentTab) {
-            PaintPageText(draw, record, KeepsDirectory(state.installation), state.reportedTexts, platform.strings,
-                          platform.messages);
+            PaintPageText(draw, record, installed, note, state.reportedTexts, platform.strings, platform.messages);
         } else {
             record.currentTab = page;
             record.currentTextPage = 1;
-            SetUpPageSpinner(dialog, PaintPageText(draw, record, KeepsDirectory(state.installation),
-                                                   state.reportedTexts, platform.strings, platform.messages));
+            SetUpPageSpinner(dialog, PaintPageText(draw, record, installed, note, state.reportedTexts, platform.strings,
+                                                   platform.messages));
         }
     }
     return TRUE;

@@ -40,6 +40,15 @@ struct Job {
     bool keptCommand[std::size(kShellEntries)] = {};
     // Removing: the system files the installation counted, which are the ones it releases.
     CountedSharedFiles released = {};
+    // What this install wrote, for a failed one to take back: the payload files by archive entry,
+    // the copy of the setup, the shell entries it created (in their order), and the lengths of the
+    // folders it made, the directory's own last.
+    bool wroteFile[kMaxArchiveEntries] = {};
+    bool wroteCopy = false;
+    bool changedAnything = false;  // past the checks: something may have been written
+    size_t shellEntriesWritten = 0;
+    size_t madeFolders[kMaxPath / 2] = {};
+    size_t madeFolderCount = 0;
 };
 
 const char* Outcome(Mode mode) {
@@ -88,12 +97,66 @@ void TakeBackSharedFiles(Job& job) {
     }
 }
 
+// The key's parent, when nothing is left in it: a verb key holds no value of KOVA's own.
+void DeleteIfEmpty(Registry& registry, const char* path) {
+    RegKey key = 0;
+    if (!registry.Open(RegRoot::ClassesRoot, path, RegAccess::QueryValue, key)) return;
+    const bool empty = registry.IsEmpty(key);
+    registry.Close(key);
+    if (empty) registry.DeleteKey(RegRoot::ClassesRoot, path);
+}
+
+void TakeBackShellEntries(Job& job) {
+    Registry& registry = job.platform.registry;
+    for (size_t i = job.shellEntriesWritten; i-- > 0;) {
+        const char* path = kShellEntries[i].key;
+        registry.DeleteKey(RegRoot::ClassesRoot, path);
+        char parent[kMaxPath];
+        size_t length = std::strlen(path);
+        while (length > 0 && path[length - 1] != '\\') --length;
+        if (length-- == 0) continue;
+        std::memcpy(parent, path, length);
+        parent[length] = '\0';
+        DeleteIfEmpty(registry, parent);
+    }
+}
+
+// Deletes the file `path` when this install wrote it, and its partial file, which a failed write
+// may have left when it could not delete it itself.
+void TakeBackFile(FileSystem& files, const char* path, bool written) {
+    char partial[kMaxPath];
+    if (written) files.Delete(path);
+    if (BuildPartialPath(partial, path)) files.Delete(partial);
+}
+
+// The payload files and the copy this install wrote, their partial files, and the folders it made,
+// newest first.
+void TakeBackFiles(Job& job) {
+    FileSystem& files = job.platform.files;
+    char path[kMaxPath];
+    size_t index = 0;
+    for (ArchiveEntry entry; NextArchiveEntry(job.archive, entry); ++index) {
+        if (TargetPath(job, entry, path)) TakeBackFile(files, path, entry.destination == 0 && job.wroteFile[index]);
+    }
+    if (BuildTargetPath(path, job.directory, kSetupCopyName)) TakeBackFile(files, path, job.wroteCopy);
+    for (size_t i = job.madeFolderCount; i-- > 0;) {
+        std::memcpy(path, job.directory, job.madeFolders[i]);
+        path[job.madeFolders[i]] = '\0';
+        files.RemoveFolder(path);
+    }
+}
+
 // Every failure leaves KOVA uninstalled as far as the next run, and Windows' list of installed
-// programs, are concerned (unless upgrading, when the configuration belongs to the installation
-// being upgraded), so that Install is offered again instead of an Update that would never write the
-// missing files.
+// programs, are concerned (unless upgrading or completing, when the configuration belongs to the
+// installation that stays), so that Install is offered again instead of an Update that would never
+// write the missing files. An install takes back all it did: the verbs, the files and folders, the
+// counts of shared files.
 bool Abandon(Job& job) {
     if (job.mode == Mode::Install) TakeBackSharedFiles(job);
+    if (!job.keepsSettings && job.changedAnything) {
+        TakeBackShellEntries(job);
+        TakeBackFiles(job);
+    }
     if (!job.keepsSettings) {
         // Another program's verbs that this install replaced get their commands back before the key
         // that keeps them goes.
@@ -104,6 +167,12 @@ bool Abandon(Job& job) {
         job.platform.registry.DeleteKey(RegRoot::LocalMachine, kKovaKey);
     }
     return false;
+}
+
+// What a failed install says it left: nothing, when it took everything back.
+const char* FailedOutcome(const Job& job) {
+    if (job.mode == Mode::Install && !job.keepsSettings) return "installed";
+    return job.mode == Mode::Install ? "fully installed" : job.mode == Mode::Upgrade ? "fully upgraded" : "fully removed";
 }
 
 bool BuildShellValue(char (&out)[kMaxPath], const char* directory, ShellValue value) {
@@ -226,15 +295,21 @@ bool CheckPaths(Job& job) {
 
 // Creates the directory and every missing directory above it; a directory that exists already, or
 // a bare drive name, fails harmlessly. A real failure shows when the first file cannot be created.
-void MakeDirectoryChain(FileSystem& files, const char* directory) {
+// The folders it made are noted, so that a failed install removes them again.
+void MakeDirectoryChain(Job& job) {
+    const char* directory = job.directory;
     char prefix[kMaxPath];
-    for (size_t i = 0; directory[i] != '\0'; ++i) {
-        if (i == 0 || directory[i] != '\\' || directory[i - 1] == '\\') continue;
-        std::memcpy(prefix, directory, i);
-        prefix[i] = '\0';
-        files.MakeDirectory(prefix);
+    for (size_t i = 0;; ++i) {
+        const bool end = directory[i] == '\0';
+        if (end || (i > 0 && directory[i] == '\\' && directory[i - 1] != '\\')) {
+            std::memcpy(prefix, directory, i);
+            prefix[i] = '\0';
+            if (job.platform.files.MakeDirectory(prefix) && job.madeFolderCount < std::size(job.madeFolders)) {
+                job.madeFolders[job.madeFolderCount++] = i;
+            }
+        }
+        if (end) return;
     }
-    files.MakeDirectory(directory);
 }
 
 // Copies `size` bytes of the own file from `offset`: inside the platform where it can, else a
@@ -253,31 +328,36 @@ bool CopyFromOwnFile(FileSystem& files, OwnSetupFile& own, uint64_t offset, uint
     return true;
 }
 
+// Which step of writing a file failed: each has causes of its own, which its message names.
+enum class WriteFailure { None, Create, Write, Replace };
+
 // Writes `size` bytes of the own file from `offset` as the file `partial`, whole and on the disk.
 // Whatever has the partial name goes first and the file is made new: a name that someone linked to
 // another file must not carry KOVA's bytes into that file. A partial file that fails is deleted again.
-bool WritePartialFile(Job& job, const char* partial, uint64_t offset, uint64_t size) {
+WriteFailure WritePartialFile(Job& job, const char* partial, uint64_t offset, uint64_t size) {
     FileSystem& files = job.platform.files;
     FileHandle file = 0;
     files.Delete(partial);
-    if (!files.CreateNew(partial, file)) return false;
+    if (!files.CreateNew(partial, file)) return WriteFailure::Create;
     bool ok = (size == 0 || CopyFromOwnFile(files, job.own, offset, size, file)) && files.Flush(file);
     ok = files.Close(file) && ok;
-    if (!ok) files.Delete(partial);
-    return ok;
+    if (ok) return WriteFailure::None;
+    files.Delete(partial);
+    return WriteFailure::Write;
 }
 
 // Writes `size` bytes of the own file from `offset` as the file `path`: first under its partial
 // name, then, once it is whole and on the disk, renamed into place. Whenever the process ends, the
 // file under its own name is the old one or the whole new one, never a part; a later install writes
 // the partial file again under the same name, so none survives it.
-bool WriteWholeFile(Job& job, const char* path, uint64_t offset, uint64_t size) {
+WriteFailure WriteWholeFile(Job& job, const char* path, uint64_t offset, uint64_t size) {
     char partial[kMaxPath];
     BuildPartialPath(partial, path);
-    if (!WritePartialFile(job, partial, offset, size)) return false;
-    if (job.platform.files.Rename(partial, path)) return true;
+    const WriteFailure failure = WritePartialFile(job, partial, offset, size);
+    if (failure != WriteFailure::None) return failure;
+    if (job.platform.files.Rename(partial, path)) return WriteFailure::None;
     job.platform.files.Delete(partial);
-    return false;
+    return WriteFailure::Replace;
 }
 
 // A file of the system directory may be shared with other programs: one that is there, whether
@@ -287,7 +367,7 @@ bool WriteWholeFile(Job& job, const char* path, uint64_t offset, uint64_t size) 
 RenameNewResult WriteSharedFile(Job& job, const char* path, uint64_t offset, uint64_t size) {
     char partial[kMaxPath];
     BuildPartialPath(partial, path);
-    if (!WritePartialFile(job, partial, offset, size)) return RenameNewResult::Failed;
+    if (WritePartialFile(job, partial, offset, size) != WriteFailure::None) return RenameNewResult::Failed;
     const RenameNewResult renamed = job.platform.files.RenameNew(partial, path);
     if (renamed != RenameNewResult::Renamed) job.platform.files.Delete(partial);
     return renamed;
@@ -300,8 +380,9 @@ void ReportUnreadableOwnFile(Job& job) {
                      Outcome(job.mode));
 }
 
-// A copy fails for the target, or because the own file could not be read on.
-void ReportWriteFailure(Job& job, const char* path) {
+// A copy fails for the target, or because the own file could not be read on. The box names the
+// causes that fit the step that failed: a file that could not be made, written or put in place.
+void ReportWriteFailure(Job& job, const char* path, WriteFailure failure) {
     if (job.own.Failed()) {
         ReportUnreadableOwnFile(job);
         return;
@@ -314,11 +395,11 @@ void ReportWriteFailure(Job& job, const char* path) {
             path);
         return;
     }
-    ShowInstallError(
-        job.platform.messages,
-        "Error: the file \"%s\" could not be written; the disk may be full or the folder may be protected. "
-        "KOVA NOT fully %s!",
-        path, Outcome(job.mode));
+    const char* cause = "it could not be created: the folder may be protected or missing";
+    if (failure == WriteFailure::Write) cause = "the disk may be full";
+    if (failure == WriteFailure::Replace) cause = "a file or folder of that name is in the way, or in use";
+    ShowInstallError(job.platform.messages, "Error: the file \"%s\" could not be written; %s. KOVA NOT %s!", path,
+                     cause, FailedOutcome(job));
 }
 
 bool WritePayload(Job& job) {
@@ -329,13 +410,16 @@ bool WritePayload(Job& job) {
         // An installation (not an upgrade's refresh) counts itself as one more user of a shared file.
         const bool shared = entry.destination != 0;
         RenameNewResult written = RenameNewResult::Renamed;
+        WriteFailure failure = WriteFailure::None;
         if (shared) {
             written = WriteSharedFile(job, path, entry.bodyOffset, entry.size);
-        } else if (!WriteWholeFile(job, path, entry.bodyOffset, entry.size)) {
-            written = RenameNewResult::Failed;
+            if (written == RenameNewResult::Failed) failure = WriteFailure::Create;
+        } else {
+            failure = WriteWholeFile(job, path, entry.bodyOffset, entry.size);
+            job.wroteFile[index] = failure == WriteFailure::None;
         }
-        if (written == RenameNewResult::Failed) {
-            ReportWriteFailure(job, path);
+        if (failure != WriteFailure::None) {
+            ReportWriteFailure(job, path, failure);
             return false;
         }
         const bool wasThere = written == RenameNewResult::AlreadyThere;
@@ -347,11 +431,11 @@ bool WritePayload(Job& job) {
     return true;
 }
 
-void ReportRecordFailure(Job& job) {
+void ReportRecordFailure(Job& job, const char* outcome) {
     ShowInstallError(job.platform.messages,
                      "Error: the registry key HKEY_LOCAL_MACHINE\\%s could not be written, so the shared files KOVA "
                      "uses could not be recorded. KOVA NOT %s!",
-                     kKovaKey, Outcome(job.mode));
+                     kKovaKey, outcome);
 }
 
 // Records in KOVA's key which system files this installation counted, for its uninstall.
@@ -363,7 +447,7 @@ bool RecordCountedFiles(Job& job) {
         if (entry.destination != 0 && job.counted[index].counted && TargetPath(job, entry, path)) recorded.Add(path);
     }
     if (WriteCountedSharedFiles(job.platform.registry, recorded)) return true;
-    ReportRecordFailure(job);
+    ReportRecordFailure(job, FailedOutcome(job));
     return false;
 }
 
@@ -376,7 +460,7 @@ bool KeepCountedFilesRecord(Job& job) {
     if (recorded.record != CountedRecord::Missing || WriteCountedSharedFiles(job.platform.registry, recorded)) {
         return true;
     }
-    ReportRecordFailure(job);
+    ReportRecordFailure(job, Outcome(job.mode));
     return false;
 }
 
@@ -386,8 +470,10 @@ bool WriteSetupCopy(Job& job) {
     char path[kMaxPath];
     BuildTargetPath(path, job.directory, kSetupCopyName);
     if (job.platform.files.IsOwnExecutable(path)) return true;
-    if (WriteWholeFile(job, path, 0, job.own.Size())) return true;
-    ReportWriteFailure(job, path);
+    const WriteFailure failure = WriteWholeFile(job, path, 0, job.own.Size());
+    job.wroteCopy = failure == WriteFailure::None;
+    if (job.wroteCopy) return true;
+    ReportWriteFailure(job, path, failure);
     return false;
 }
 
@@ -413,6 +499,7 @@ bool RegisterShellEntries(Job& job) {
         RegKey key = 0;
         bool ok = registry.Create(RegRoot::ClassesRoot, entry.key, RegAccess::AllAccess, key);
         if (ok) {
+            ++job.shellEntriesWritten;
             ok = registry.SetString(key, nullptr, value);
             registry.Close(key);
         }
@@ -420,8 +507,40 @@ bool RegisterShellEntries(Job& job) {
             ShowInstallError(
                 job.platform.messages,
                 "Error: the registry key HKEY_CLASSES_ROOT\\%s could not be written, so the Print commands are "
-                "not available. KOVA NOT fully %s!",
-                entry.key, Outcome(job.mode));
+                "not available. KOVA NOT %s!",
+                entry.key, FailedOutcome(job));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The verbs an older setup wrote start KOVA.exe unquoted; the refresh writes them as an install does
+// today. A verb that is missing, or that starts another program, is left as it is.
+bool RefreshShellEntries(Job& job) {
+    Registry& registry = job.platform.registry;
+    for (const ShellEntry& entry : kShellEntries) {
+        RegKey key = 0;
+        if (!registry.Open(RegRoot::ClassesRoot, entry.key, RegAccess::QueryValue | RegAccess::SetValue, key)) {
+            continue;
+        }
+        char value[kMaxPath] = {};
+        uint32_t size = 0;
+        const bool kova = entry.value == ShellValue::Icon ||
+                          (registry.Query(key, nullptr, RegType::String,
+                                          std::span(reinterpret_cast<uint8_t*>(value), sizeof value - 1), size) &&
+                           IsKovaCommandText(value, job.directory));
+        bool ok = true;
+        if (kova) {
+            BuildShellValue(value, job.directory, entry.value);
+            ok = registry.SetString(key, nullptr, value);
+        }
+        registry.Close(key);
+        if (!ok) {
+            ShowInstallError(job.platform.messages,
+                             "Error: the registry key HKEY_CLASSES_ROOT\\%s could not be written. KOVA NOT fully "
+                             "upgraded! The upgrade will be tried again the next time SETUP starts.",
+                             entry.key);
             return false;
         }
     }
@@ -435,8 +554,8 @@ bool RegisterUninstallEntry(Job& job) {
     if (WriteUninstallEntry(job.platform, job.directory, installedBytes)) return true;
     ShowInstallError(job.platform.messages,
                      "Error: the registry key HKEY_LOCAL_MACHINE\\%s could not be written, so KOVA is missing from "
-                     "Windows' list of installed programs. KOVA NOT fully %s!",
-                     kUninstallEntryKey, Outcome(job.mode));
+                     "Windows' list of installed programs. KOVA NOT %s!",
+                     kUninstallEntryKey, FailedOutcome(job));
     return false;
 }
 
@@ -473,7 +592,8 @@ bool RemovePayload(Job& job) {
         const bool shared = entry.destination != 0;
         if (shared && !Releases(job, path)) continue;
         if (shared && ReleaseSharedFile(job.platform.registry, path) == SharedFileRelease::StillUsed) continue;
-        if (!files.Delete(path) && files.CanOpenForReading(path)) {
+        // A file held open by another program can be neither deleted nor read: still there, it is left.
+        if (!files.Delete(path) && files.Exists(path)) {
             stayedLength +=
                 static_cast<size_t>(FormatText(stayed + stayedLength, sizeof stayed - stayedLength, "%s\n", path));
         } else if (shared) {
@@ -513,8 +633,10 @@ bool Prepare(Job& job) {
 bool RunInstall(Job& job) {
     if (!Prepare(job)) return Abandon(job);
     Platform& platform = job.platform;
-    MakeDirectoryChain(platform.files, job.directory);
-    if (!HoldDirectory(job) || !WritePayload(job) || !RecordCountedFiles(job) || !WriteSetupCopy(job) || !RegisterShellEntries(job) ||
+    job.changedAnything = true;
+    MakeDirectoryChain(job);
+    if (!HoldDirectory(job) || !WritePayload(job) || !RecordCountedFiles(job) || !WriteSetupCopy(job) ||
+        !RegisterShellEntries(job) ||
         !RegisterUninstallEntry(job)) {
         return Abandon(job);
     }
@@ -527,9 +649,9 @@ bool RunInstall(Job& job) {
 // The refresh of an upgrade: the payload files, the copy and the list entry are written again.
 bool RunRefresh(Job& job) {
     // A directory removed by hand is made again, so the refresh does not fail at every start.
-    MakeDirectoryChain(job.platform.files, job.directory);
+    MakeDirectoryChain(job);
     if (!HoldDirectory(job) || !KeepCountedFilesRecord(job) || !WritePayload(job) || !WriteSetupCopy(job) ||
-        !RegisterUninstallEntry(job)) {
+        !RefreshShellEntries(job) || !RegisterUninstallEntry(job)) {
         return false;
     }
     RecordWork(job.platform.registry, UnfinishedWork::None);
@@ -547,8 +669,35 @@ bool InstallFiles(Platform& platform, const char* directory, InstallMode mode) {
     return mode == Mode::Upgrade ? RunRefresh(job) : RemovePayload(job);
 }
 
+namespace {
+
+// The names of the files to delete, from an archive whose bodies need not be read.
+bool FindFileNames(Job& job) {
+    return job.own.Open() && FindSetupArchive(job.platform, job.own, job.archive) == ArchiveStatus::Found;
+}
+
+RemovalOutcome RemoveNamedFiles(Job& job) {
+    if (!CheckDirectory(job) || !CheckPaths(job)) return RemovalOutcome::FilesLeft;
+    return RemovePayload(job) ? RemovalOutcome::Removed : RemovalOutcome::FilesLeft;
+}
+
+}  // namespace
+
+bool InstalledFilesCanBeNamed(Platform& platform, const char* directory) {
+    Job job{platform, directory, Mode::Remove, false, OwnSetupFile(platform.files), {}};
+    if (FindFileNames(job)) return true;
+    char copy[kMaxPath];
+    if (!BuildTargetPath(copy, directory, kSetupCopyName)) return false;
+    Job fromCopy{platform, directory, Mode::Remove, false, OwnSetupFile(platform.files, copy), {}};
+    return FindFileNames(fromCopy);
+}
+
 RemovalOutcome RemoveInstalledFiles(Platform& platform, const char* directory) {
     Job job{platform, directory, Mode::Remove, false, OwnSetupFile(platform.files), {}};
-    if (!Prepare(job)) return RemovalOutcome::PayloadNotRead;
-    return RemovePayload(job) ? RemovalOutcome::Removed : RemovalOutcome::FilesLeft;
+    if (FindFileNames(job)) return RemoveNamedFiles(job);
+    // A setup without payload takes the names from the copy the install kept in the directory.
+    char copy[kMaxPath];
+    if (!BuildTargetPath(copy, directory, kSetupCopyName)) return RemovalOutcome::PayloadNotRead;
+    Job fromCopy{platform, directory, Mode::Remove, false, OwnSetupFile(platform.files, copy), {}};
+    return FindFileNames(fromCopy) ? RemoveNamedFiles(fromCopy) : RemovalOutcome::PayloadNotRead;
 }

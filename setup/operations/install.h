@@ -40,9 +40,14 @@ bool InstallFiles(Platform& platform, const char* directory, InstallMode mode);
 enum class RemovalOutcome {
     Removed,         // every payload file is gone
     FilesLeft,       // files that could not be deleted were named in a message
-    PayloadNotRead,  // no payload, a damaged one or an unreadable own file: said in a message, nothing deleted
+    PayloadNotRead,  // neither this setup nor the kept copy names the files (no payload, a damaged one, an
+                     // unreadable file): nothing deleted, nothing said
 };
 
-// InstallFiles' removal, telling why it failed: the uninstall goes on after a payload it could not
-// read, so that the user can delete the files by hand.
+// True when the files of an installation in `directory` can be named: this setup carries them, or
+// the copy of the setup kept in the directory does.
+bool InstalledFilesCanBeNamed(Platform& platform, const char* directory);
+
+// InstallFiles' removal, telling why it failed. The names of the files come from this setup's payload,
+// or, when it carries none, from the copy of the setup that the install kept in the directory.
 RemovalOutcome RemoveInstalledFiles(Platform& platform, const char* directory);

@@ -150,11 +150,11 @@ bool PosixFileSystem::IsReparsePoint(const char* path) {
     return ::lstat(path, &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-bool PosixFileSystem::CanOpenForReading(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+bool PosixFileSystem::RemoveFolder(const char* path) { return ::rmdir(path) == 0; }
+
+bool PosixFileSystem::Exists(const char* path) {
+    struct stat info {};
+    return ::lstat(path, &info) == 0;
 }
 
 bool PosixFileSystem::SystemDirectory(char (&path)[kMaxPath]) {

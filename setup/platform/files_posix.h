@@ -27,8 +27,9 @@ public:
     bool Rename(const char* from, const char* to) override;
     RenameNewResult RenameNew(const char* from, const char* to) override;
     bool MakeDirectory(const char* path) override;
+    bool RemoveFolder(const char* path) override;
+    bool Exists(const char* path) override;
     FolderHold HoldFolder(const char* folder) override;
-    bool CanOpenForReading(const char* path) override;
     bool SystemDirectory(char (&path)[kMaxPath]) override;
     bool WindowsDirectory(char (&path)[kMaxPath]) override;
     bool IsOwnExecutable(const char* path) override;

@@ -254,13 +254,9 @@ public:
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     }
 
-    bool CanOpenForReading(const char* path) override {
-        const HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return false;
-        CloseHandle(handle);
-        return true;
-    }
+    bool RemoveFolder(const char* path) override { return RemoveDirectoryA(path) != 0; }
+
+    bool Exists(const char* path) override { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
     // Where this program's system-directory files really are. A 32-bit program on 64-bit Windows
     // (WOW64) has its System32 redirected to SysWOW64: it names that folder, so that the shared-file

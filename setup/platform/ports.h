@@ -122,8 +122,10 @@ public:
     virtual FolderHold HoldFolder(const char* folder) = 0;
     // True when `path` names a reparse point: a junction or a symbolic link, which leads elsewhere.
     virtual bool IsReparsePoint(const char* path) = 0;
-    // True when the file exists and can be opened read-only.
-    virtual bool CanOpenForReading(const char* path) = 0;
+    // Removes an empty folder.
+    virtual bool RemoveFolder(const char* path) = 0;
+    // True when a file or folder of this name exists, whether it can be opened or not.
+    virtual bool Exists(const char* path) = 0;
     // The folder the Windows system-directory files of this program are in (the redirected one
     // where the platform redirects it).
     virtual bool SystemDirectory(char (&path)[kMaxPath]) = 0;

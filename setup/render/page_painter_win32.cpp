@@ -59,15 +59,15 @@ void PaintBackground(HWND tab, HDC dc) { SendMessageA(tab, WM_ERASEBKGND, reinte
 
 }  // namespace
 
-int32_t PaintPageText(const DRAWITEMSTRUCT& draw, const SetupDialog& record, bool installed, ReportedTexts& reported,
-                      Strings& strings, Messages& messages) {
+int32_t PaintPageText(const DRAWITEMSTRUCT& draw, const SetupDialog& record, bool installed, InstalledNote note,
+                      ReportedTexts& reported, Strings& strings, Messages& messages) {
     const HWND tab = draw.hwndItem;
     RECT area{};
     GetClientRect(tab, &area);
     SendMessageA(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
 
     const PageTextInputs inputs{record.currentTab, installed, record.printerCount, record.registryPrivilege != 0,
-                                RecordText(record.installationDirectory)};
+                                RecordText(record.installationDirectory), note};
     std::array<char, kPageTextSize> text;
     if (!ComposePageText(strings, inputs, text)) {
         InvalidateRect(tab, &area, TRUE);

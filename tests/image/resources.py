@@ -193,8 +193,9 @@ STRINGS = {
 
 # Texts the setup adds after the table above: what it says when it completes work that an earlier
 # run did not finish (45 to 47), and when it keeps settings it cannot read, cannot finish an upgrade,
-# finds settings reset, finds a file in the directory's way, or leaves a folder of the shell's own
-# or no directory at uninstall (48 to 53).
+# keeps settings that name no directory, finds a file in the directory's way, or leaves a folder of
+# the shell's own or no directory at uninstall (48 to 53); the pages of an installation that cannot
+# be updated (55 to 57).
 ADDED_STRINGS = {
     45: "The last %s of KOVA on this computer did not finish. SETUP will now complete it.",
     46: "installation",
@@ -202,14 +203,20 @@ ADDED_STRINGS = {
     48: "{reset}This SETUP cannot read KOVA's stored settings and offers no Update, which would write over them.",
     49: ("The upgrade was not completed; SETUP tries again at its "
          "next start. Its dialog follows, where KOVA can be uninstalled."),
-    50: ("KOVA's settings were reset to those of version %s; no files were "
-         "refreshed. Choose a directory on the Installation page and press Install."),
+    50: ("KOVA's settings were kept and brought to version %s, but they name no installation directory, so no "
+         "files were refreshed. Choose KOVA's directory on the Installation page and press Install."),
     51: "The installation directory \"%s\" cannot be made: \"%s\" is a file. Please choose another one.",
     52: ("KOVA has been uninstalled. Please delete %s%sSetup.exe "
          "by hand; keep its folder: it holds other programs' files."),
     53: "KOVA has been uninstalled. No files were deleted: its settings named no directory.",
     54: ("Another SETUP of KOVA is running on this computer, or a program holds its place. "
          "Finish that SETUP, then start this one again."),
+    55: ("{center,title,post_linefeed}Welcome back to KOVA Setup{reset}Your defaults cannot be changed now: the "
+         "other pages say why. An Uninstall button has been provided to uninstall the software."),
+    56: ("{reset}The last installation or removal of KOVA in %s did not finish; SETUP tries again to complete it "
+         "at its next start. Uninstall removes what is left."),
+    57: ("{reset}A newer SETUP of KOVA did not finish its work on this computer. Run that SETUP again to complete "
+         "it; this SETUP offers no Update."),
 }
 
 # Texts of which only the opening sentences are fixed; the rest is free wording (credits: all of it).

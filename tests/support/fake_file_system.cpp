@@ -63,7 +63,7 @@ bool FakeFileSystem::OpenOwnExecutable(FileHandle& file, uint64_t& size) {
 
 bool FakeFileSystem::OpenRead(const char* path, FileHandle& file, uint64_t& size) {
     const std::string key = Key(path);
-    if (Fails(FileOp::OpenRead, key)) return false;
+    if (Fails(FileOp::OpenRead, key) || heldOpen.count(key)) return false;
     const auto it = files_.find(key);
     if (it == files_.end()) return false;
     file = nextHandle_++;
@@ -101,7 +101,10 @@ long long FakeFileSystem::ReadAt(FileHandle file, uint64_t offset, std::span<uin
 bool FakeFileSystem::CreateTruncated(const char* path, FileHandle& file) {
     const std::string key = Key(path);
     log.push_back("create " + key);
-    if (Fails(FileOp::Create, key) || !directories_.count(Parent(key)) || directories_.count(key)) return false;
+    if (Fails(FileOp::Create, key) || heldOpen.count(key) || !directories_.count(Parent(key)) ||
+        directories_.count(key)) {
+        return false;
+    }
     if (IsOwnExecutable(path) || reparsePoints_.count(key)) return false;
     // Opened as it is, as Windows opens an existing file to truncate it: through a second name, the file it names.
     const auto link = hardLinks_.find(key);
@@ -151,7 +154,7 @@ bool FakeFileSystem::Close(FileHandle file) {
 bool FakeFileSystem::Delete(const char* path) {
     const std::string key = Key(path);
     log.push_back("delete " + key);
-    if (Fails(FileOp::Delete, key)) return false;
+    if (Fails(FileOp::Delete, key) || heldOpen.count(key)) return false;
     hardLinks_.erase(key);
     return files_.erase(key) != 0;
 }
@@ -163,7 +166,7 @@ bool FakeFileSystem::Rename(const char* from, const char* to) {
     return !Fails(FileOp::Rename, target) && Move(source, target);
 }
 
-// A file that is there, even one that cannot be opened for reading (CanOpen failing), is left alone.
+// A file that is there, even one that cannot be opened, is left alone.
 RenameNewResult FakeFileSystem::RenameNew(const char* from, const char* to) {
     const std::string source = Key(from);
     const std::string target = Key(to);
@@ -228,10 +231,23 @@ void FakeFileSystem::AddHardLink(const std::string& path, const std::string& tar
     hardLinks_[Key(path)] = Key(target);
 }
 
-bool FakeFileSystem::CanOpenForReading(const char* path) {
+bool FakeFileSystem::RemoveFolder(const char* path) {
     const std::string key = Key(path);
-    if (Fails(FileOp::CanOpen, key)) return false;
-    return files_.count(key) != 0;
+    log.push_back("rmdir " + key);
+    if (Fails(FileOp::RemoveFolder, key) || !directories_.count(key)) return false;
+    const std::string inside = key + "\\";
+    const auto holds = [&](const std::string& name) { return name.compare(0, inside.size(), inside) == 0; };
+    if (std::any_of(files_.begin(), files_.end(), [&](const auto& file) { return holds(file.first); }) ||
+        std::any_of(directories_.begin(), directories_.end(), holds)) {
+        return false;
+    }
+    directories_.erase(key);
+    return true;
+}
+
+bool FakeFileSystem::Exists(const char* path) {
+    const std::string key = Key(path);
+    return files_.count(key) != 0 || directories_.count(key) != 0;
 }
 
 bool FakeFileSystem::SystemDirectory(char (&path)[kMaxPath]) {

@@ -23,6 +23,7 @@ enum class FileOp {
     Rename,
     MakeDirectory,
     CanOpen,
+    RemoveFolder,
     SystemDir,
     WindowsDir
 };
@@ -46,7 +47,8 @@ public:
     bool MakeDirectory(const char* path) override;
     FolderHold HoldFolder(const char* folder) override;
     bool IsReparsePoint(const char* path) override;
-    bool CanOpenForReading(const char* path) override;
+    bool RemoveFolder(const char* path) override;
+    bool Exists(const char* path) override;
     bool SystemDirectory(char (&path)[kMaxPath]) override;
     bool WindowsDirectory(char (&path)[kMaxPath]) override;
     bool IsOwnExecutable(const char* path) override;
@@ -78,6 +80,9 @@ public:
     // Every spelling under which the running program's own file is reached. As on Windows, the
     // running program's file cannot be opened for writing.
     std::set<std::string> ownExecutablePaths;
+    // Files another program holds open without sharing (lower case): they can be neither deleted
+    // nor opened.
+    std::set<std::string> heldOpen;
 
     // Fault injection: fail operation number `failAtCall` (counting every call from 1), and/or
     // every call of `failOp` on `failPath` (any path when failPath is empty).

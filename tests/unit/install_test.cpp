@@ -74,6 +74,19 @@ protected:
 
     bool ConfigurationKept() const { return registry.HasKey(RegRoot::LocalMachine, "Software\\KOVA"); }
 
+    // A failed install takes back all it did: no file, no folder it made, no verb, no icon, no entry,
+    // no settings.
+    void ExpectNothingLeft() const {
+        EXPECT_EQ(files.FilePaths(), std::vector<std::string>{});
+        EXPECT_FALSE(files.HasDirectory(kDir));
+        for (const char* key : {"Directory\\shell\\Print", "Drive\\shell\\Print", "Directory\\shell\\Print with Filter...",
+                                "Drive\\shell\\Print with Filter...", "KOVA"}) {
+            EXPECT_FALSE(registry.HasKey(RegRoot::ClassesRoot, key)) << key;
+        }
+        EXPECT_FALSE(registry.HasKey(RegRoot::LocalMachine, kUninstallEntryKey));
+        EXPECT_FALSE(ConfigurationKept());
+    }
+
     // A fresh registry holding only the configuration key, in which `op` on the key `path` fails.
     void FailRegistryAt(RegOp op, const char* path) {
         registry = FakeRegistry();
@@ -159,10 +172,9 @@ TEST_F(InstallTest, ListEntryFailureIsReportedAndLeavesNoEntry) {
         EXPECT_EQ(
             messages.shown[0].text,
             "Error: the registry key HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KOVA "
-            "could not be written, so KOVA is missing from Windows' list of installed programs. KOVA NOT fully "
+            "could not be written, so KOVA is missing from Windows' list of installed programs. KOVA NOT "
             "installed!");
-        EXPECT_FALSE(registry.HasKey(RegRoot::LocalMachine, kUninstallEntryKey));
-        EXPECT_FALSE(ConfigurationKept());
+        ExpectNothingLeft();
         EXPECT_EQ(registry.OpenHandles(), 0u);
     }
 }
@@ -207,8 +219,9 @@ TEST_F(InstallTest, UpgradeRewritesFilesAndListEntryOnlyAndStaysSilent) {
         "open HKLM\\Software\\KOVA 0x2", "deletevalue HKLM\\Software\\KOVA Unfinished", "close HKLM\\Software\\KOVA"};
     ASSERT_GT(registry.log.size(), recordDone.size());
     const auto entryEnd = registry.log.end() - static_cast<std::ptrdiff_t>(recordDone.size());
+    // Besides the entry, only a look for KOVA's verbs, which are not there to rewrite.
     for (auto line = registry.log.begin(); line != entryEnd; ++line)
-        EXPECT_THAT(*line, ::testing::HasSubstr(kUninstallEntryKey));
+        EXPECT_THAT(*line, ::testing::AnyOf(::testing::HasSubstr(kUninstallEntryKey), StartsWith("open HKCR\\")));
     EXPECT_EQ(std::vector<std::string>(entryEnd, registry.log.end()), recordDone);
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -812,11 +825,16 @@ TEST_F(InstallTest, FileFailureIsReportedWithItsNameAndNoSuccess) {
                 EXPECT_FALSE(Run(mode));
                 ASSERT_EQ(messages.shown.size(), 1u);
                 EXPECT_EQ(messages.shown[0].caption, "Installation Fatal Error");
+                // The cause named is the one that fits the step that failed.
+                const std::string cause = op == FileOp::Create   ? "it could not be created: the folder may be "
+                                                                   "protected or missing"
+                                          : op == FileOp::Rename ? "a file or folder of that name is in the way, or in "
+                                                                   "use"
+                                                                 : "the disk may be full";
                 EXPECT_EQ(messages.shown[0].text,
                           mode == Mode::Install
-                              ? "Error: the file \"" + path +
-                                    "\" could not be written; the disk may be full or the folder may be protected. "
-                                    "KOVA NOT fully installed!"
+                              ? "Error: the file \"" + path + "\" could not be written; " + cause +
+                                    ". KOVA NOT installed!"
                               : "Error: the file \"" + path +
                                     "\" could not be written; it may be in use, the disk may be full or the folder may "
                                     "be protected. KOVA NOT upgraded! The upgrade will be tried again the next time "
@@ -827,6 +845,7 @@ TEST_F(InstallTest, FileFailureIsReportedWithItsNameAndNoSuccess) {
                 EXPECT_EQ(files.OpenHandles(), 0u);
                 EXPECT_EQ(registry.KeyCount(), 1u + (mode == Mode::Upgrade ? 1u : 0u));  // HKLM "Software" remains
                 EXPECT_EQ(ConfigurationKept(), mode == Mode::Upgrade);
+                if (mode == Mode::Install) ExpectNothingLeft();
             }
         }
     }
@@ -853,9 +872,9 @@ TEST_F(InstallTest, ShellEntryFailureIsReportedAndNothingClaimsSuccess) {
             ASSERT_EQ(messages.shown.size(), 1u);
             EXPECT_EQ(messages.shown[0].text, std::string("Error: the registry key HKEY_CLASSES_ROOT\\") + key +
                                                   " could not be written, so the Print commands are not available. "
-                                                  "KOVA NOT fully installed!");
+                                                  "KOVA NOT installed!");
             EXPECT_EQ(registry.OpenHandles(), 0u);
-            EXPECT_FALSE(ConfigurationKept());
+            ExpectNothingLeft();
         }
     }
 }
@@ -907,6 +926,7 @@ TEST_F(InstallTest, EveryOperationFailedInTurn) {
                 if (!done) {
                     EXPECT_EQ(messages.shown.at(0).caption, "Installation Fatal Error");
                 }
+                if (!done && mode == Mode::Install) ExpectNothingLeft();
                 for (const std::string& path : files.FilePaths()) {
                     EXPECT_THAT(path, AnyOf(StartsWith(inside), Eq(systemFile)));
                 }
