@@ -11,6 +11,8 @@
 #include "base/text_format.h"
 #include "configuration/configuration.h"
 #include "configuration/setup_dialog_record.h"
+#include "dialog/accessibility_win32.h"
+#include "dialog/accessible_texts.h"
 #include "dialog/control_groups.h"
 #include "dialog/defaults_page.h"
 #include "dialog/folder_chooser_win32.h"
@@ -23,6 +25,7 @@
 #include "operations/uninstall.h"
 #include "platform/controls_win32.h"
 #include "platform/desktop_win32.h"
+#include "platform/person_settings_win32.h"
 #include "platform/platform_win32.h"
 #include "platform/volumes_win32.h"
 #include "render/page_painter_win32.h"
@@ -36,7 +39,8 @@ static_assert(kSelectionChanged == CBN_SELCHANGE);
 namespace {
 
 constexpr UINT_PTR kBannerTimer = 1026;
-constexpr UINT kBannerPeriod = 10;  // milliseconds
+constexpr UINT kBannerPeriod = 10;       // milliseconds
+constexpr UINT kStillBannerPeriod = 250;  // the still banner is drawn again after whatever covered it
 constexpr int kLabelCapacity = 255;
 constexpr ATOM kDialogClass = 32770;
 constexpr int kLabelMargin = 2;  // pixels kept clear on either side of a tab label
@@ -51,6 +55,8 @@ struct DialogState {
     SetupDialog record;
     Installation installation;
     ScrollingBanner banner;
+    bool bannerMoves = true;
+    AccessibleDialog accessible;
     // Reports survive from paint to paint for the dialog's lifetime, so a malformed text raises one box.
     ReportedTexts reportedTexts;
     HHOOK pageKeysHook;
@@ -142,9 +148,24 @@ void SetCaption(HWND dialog, Strings& strings) {
     SendMessageA(dialog, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption));
 }
 
-void StartBanner(HWND dialog, ScrollingBanner& banner) {
-    CreateBannerFromResource(banner, GetDlgItem(dialog, IDC_BANNER_STRIP), ModuleInstance());
-    SetTimer(dialog, kBannerTimer, kBannerPeriod, nullptr);
+// The banner follows the person's animation setting, also when it changes while the dialog is open.
+void StartBannerTimer(HWND dialog, DialogState& state) {
+    state.bannerMoves = ClientAreaAnimationOn();
+    SetTimer(dialog, kBannerTimer, state.bannerMoves ? kBannerPeriod : kStillBannerPeriod, nullptr);
+}
+
+// Also when the colours change: the strip holds the text drawn in the colours of its time.
+void StartBanner(HWND dialog, DialogState& state) {
+    CreateBannerFromResource(state.banner, GetDlgItem(dialog, IDC_BANNER_STRIP), ModuleInstance(), HighContrastOn());
+    StartBannerTimer(dialog, state);
+}
+
+void OnBannerTimer(DialogState& state) {
+    if (state.bannerMoves) {
+        state.banner.Advance();
+    } else {
+        state.banner.ShowStill();
+    }
 }
 
 // The tab strip keeps a copy of each label.
@@ -176,7 +197,7 @@ BOOL OnInitDialog(HWND dialog, DialogState& state) {
     SetProgramIcon(dialog);
     FillDefaultsLists(controls, platform.strings);
     SetCaption(dialog, platform.strings);
-    StartBanner(dialog, state.banner);
+    StartBanner(dialog, state);
     const StoredSettings stored = LoadConfiguration(platform, record);
     if (stored == StoredSettings::Loaded) {
         record.currentTab = 1;
@@ -194,10 +215,13 @@ BOOL OnInitDialog(HWND dialog, DialogState& state) {
     OfferCommands(controls, state.installation, record);
     SetPrinterFontChoices(controls, record);
     StartPageKeys(dialog, state);
+    state.accessible = {&record, &platform.strings, KeepsDirectory(state.installation)};
+    StartAccessibility(dialog, state.accessible);
     return TRUE;
 }
 
 void EndSetupDialog(HWND dialog, DialogState& state) {
+    StopAccessibility();
     StopPageKeys(state);
     KillTimer(dialog, kBannerTimer);
     state.banner.Release();
@@ -310,20 +334,24 @@ BOOL OnTabChanged(HWND dialog, SetupDialog& record) {
     GetClientRect(tabs, &area);
     SendMessageA(tabs, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&area));
     InvalidateRect(tabs, &area, TRUE);
+    AnnouncePageChange(dialog);
     return TRUE;
 }
 
 // Label colours: the state of each page, as the welcome text asks the user to review them.
-bool LabelColour(const SetupDialog& record, UINT page, COLORREF& colour) {
-    switch (page) {
-        case kTabRequirements:
-            colour = RequirementsMet(record) ? kGreen : kRed;
+bool LabelColour(LabelInk ink, COLORREF& colour) {
+    switch (ink) {
+        case LabelInk::Red:
+            colour = kRed;
             return true;
-        case kTabDefaults:
-            colour = record.defaultsReviewed ? kGreen : kYellow;
+        case LabelInk::Yellow:
+            colour = kYellow;
             return true;
-        case kTabInstallation:
-            colour = record.installationReviewed ? kGreen : kYellow;
+        case LabelInk::Green:
+            colour = kGreen;
+            return true;
+        case LabelInk::System:
+            colour = GetSysColor(COLOR_BTNTEXT);
             return true;
         default:
             return false;
@@ -357,20 +385,43 @@ void DrawTabLabel(const DRAWITEMSTRUCT& draw, const SetupDialog& record) {
     TCITEMA item = {};
     item.mask = TCIF_TEXT;
     item.pszText = label;
-    item.cchTextMax = kLabelCapacity - 1;
+    item.cchTextMax = kLabelCapacity - 3;
     SendMessageA(draw.hwndItem, TCM_GETITEMA, draw.itemID, reinterpret_cast<LPARAM>(&item));
+    const TabLabelLook look = LookOfTabLabel(StateOfPage(record, static_cast<int>(draw.itemID)), HighContrastOn());
+    if (look.mark != '\0') {
+        const size_t length = std::strlen(label);
+        label[length] = ' ';
+        label[length + 1] = look.mark;
+        label[length + 2] = '\0';
+    }
 
     const int weight = (draw.itemState & ODS_SELECTED) ? FW_BOLD : FW_NORMAL;
     const HFONT font = FittingLabelFont(draw.hDC, draw.rcItem, weight, label);
     const HGDIOBJ previousFont = SelectObject(draw.hDC, font);
     COLORREF colour;
-    const bool coloured = LabelColour(record, draw.itemID, colour);
+    const bool coloured = LabelColour(look.ink, colour);
     const COLORREF previousColour = coloured ? SetTextColor(draw.hDC, colour) : 0;
     RECT box = draw.rcItem;
     DrawTextExA(draw.hDC, label, -1, &box, DT_CENTER | DT_VCENTER, nullptr);
     if (coloured) SetTextColor(draw.hDC, previousColour);
     SelectObject(draw.hDC, previousFont);
     DeleteObject(font);
+}
+
+// The colours changed: the banner is drawn anew in them, the tab strip (a common control) is told,
+// and everything is painted again.
+void Recolour(HWND dialog, DialogState& state) {
+    StartBanner(dialog, state);
+    SendMessageA(TabStrip(dialog), WM_SYSCOLORCHANGE, 0, 0);
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void OnSettingChange(HWND dialog, DialogState& state, WPARAM setting) {
+    if (setting == SPI_SETHIGHCONTRAST) {
+        Recolour(dialog, state);
+    } else if (state.bannerMoves != ClientAreaAnimationOn()) {
+        StartBannerTimer(dialog, state);
+    }
 }
 
 void SetUpPageSpinner(HWND dialog, int pages) {
@@ -430,8 +481,15 @@ INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
                        : FALSE;
         case WM_TIMER:
             if (wParam != kBannerTimer) return FALSE;
-            state->banner.Advance();
+            OnBannerTimer(*state);
             return TRUE;
+        case WM_SYSCOLORCHANGE:
+        case WM_THEMECHANGED:
+            Recolour(dialog, *state);
+            return FALSE;
+        case WM_SETTINGCHANGE:
+            OnSettingChange(dialog, *state, wParam);
+            return FALSE;
         case WM_VSCROLL:
             return OnPageSpinner(dialog, state->record);
         default:

@@ -26,9 +26,15 @@ bool RestrictLibrarySearch() {
     return false;
 }
 
-FARPROC SystemLibraryEntry(const char* library, const char* entry) {
+// Only systems with the restricted search run at all (RestrictLibrarySearch), so the flag is
+// always understood here.
+FARPROC QuietSystemLibraryEntry(const char* library, const char* entry) {
     const HMODULE module = LoadLibraryExA(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    const FARPROC address = module ? GetProcAddress(module, entry) : nullptr;
+    return module ? GetProcAddress(module, entry) : nullptr;
+}
+
+FARPROC SystemLibraryEntry(const char* library, const char* entry) {
+    const FARPROC address = QuietSystemLibraryEntry(library, entry);
     if (address == nullptr) ShowLoadFailure(library, GetLastError());
     return address;
 }

@@ -16,6 +16,14 @@ bool RestrictLibrarySearch();
 // user which library could not be loaded and returns nullptr.
 FARPROC SystemLibraryEntry(const char* library, const char* entry);
 
+// The entry without telling the user when it is missing: for what the setup can do without.
+FARPROC QuietSystemLibraryEntry(const char* library, const char* entry);
+
+template <class Function>
+Function QuietSystemLibraryFunction(const char* library, const char* entry) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(QuietSystemLibraryEntry(library, entry)));
+}
+
 // The same, as a function of type `Function`.
 template <class Function>
 Function SystemLibraryFunction(const char* library, const char* entry) {

@@ -80,6 +80,8 @@ int32_t PaintPageText(const DRAWITEMSTRUCT& draw, const SetupDialog& record, boo
     const HGDIOBJ previousFont = GetCurrentObject(dc, OBJ_FONT);
     const PageFonts fonts;
     Win32TextDevice device(dc, fonts.normal, fonts.bold, fonts.title);
+    // Text before the first reset too: a dark scheme's face would hide the device context's black.
+    device.SetTextColor(device.PlainColor());
     const int32_t pages = RenderPageText(device, messages, reported, {area.left, area.top, area.right, area.bottom},
                                          text.data(), record.currentTextPage);
     SetBkMode(dc, previousMode);

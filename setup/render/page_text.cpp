@@ -68,7 +68,8 @@ private:
 
 }  // namespace
 
-bool ComposePageText(Strings& strings, const PageTextInputs& inputs, std::span<char, kPageTextSize> text) {
+// The painter and the answers to screen readers both compose page texts: one copy in the image.
+[[gnu::noinline]] bool ComposePageText(Strings& strings, const PageTextInputs& inputs, std::span<char, kPageTextSize> text) {
     text[0] = '\0';
     const int capacity = static_cast<int>(text.size());
     switch (inputs.tab) {

@@ -44,6 +44,14 @@
 //                                               foreground window) has handled the input that reached
 //                                               it before; at once when there is no such window, and
 //                                               after SECONDS (10) while the thread is busy
+//   e2e-driver accessible TITLE ID FIELD [CHILD]
+//                                               what a screen reader reads of control ID (the tab strip
+//                                               1000 is the page): FIELD is name, role (its text),
+//                                               value or description, of the control or of its CHILD
+//                                               (a tab, from 1); "(none)" where it has none
+//   e2e-driver animation on|off|show            the person's "show animations" setting, changed as the
+//                                               system's settings change it (every window is told),
+//                                               or shown
 //   e2e-driver serve                            one process for many commands, so that a scenario starts
 //                                               Wine once for them: each line of standard input is
 //                                               TAG, COMMAND and its arguments separated by tabs; the
@@ -53,6 +61,7 @@
 //                                               of its own does, and the process serves on.
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 #include <sddl.h>
 
 #include <csetjmp>
@@ -187,6 +196,45 @@ int HoldFor(HANDLE held, double seconds) {
     return 0;
 }
 
+// Asks the control's accessible object through the system (WM_GETOBJECT, as screen readers do).
+int PrintAccessible(HWND control, const char* field, long child) {
+    static const HRESULT started = CoInitialize(nullptr);
+    (void)started;
+    IAccessible* object = nullptr;
+    const HRESULT found =
+        AccessibleObjectFromWindow(control, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&object));
+    if (FAILED(found) || object == nullptr) {
+        std::fprintf(stderr, "e2e-driver: no accessible object (%08lx)\n", static_cast<unsigned long>(found));
+        FailCommand();
+    }
+    VARIANT which;
+    which.vt = VT_I4;
+    which.lVal = child;
+    BSTR text = nullptr;
+    HRESULT result = E_INVALIDARG;
+    if (!std::strcmp(field, "name")) result = object->get_accName(which, &text);
+    if (!std::strcmp(field, "value")) result = object->get_accValue(which, &text);
+    if (!std::strcmp(field, "description")) result = object->get_accDescription(which, &text);
+    if (!std::strcmp(field, "role")) {
+        VARIANT role;
+        VariantInit(&role);
+        result = object->get_accRole(which, &role);
+        char roleText[128] = "(none)";
+        if (result == S_OK && role.vt == VT_I4) GetRoleTextA(role.lVal, roleText, sizeof roleText);
+        std::printf("%s\n", roleText);
+        object->Release();
+        return 0;
+    }
+    char narrow[4096] = "(none)";
+    if (result == S_OK && text != nullptr) {
+        WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+    }
+    std::printf("%s\n", narrow);
+    SysFreeString(text);
+    object->Release();
+    return 0;
+}
+
 int Usage() {
     std::fprintf(stderr, "usage: e2e-driver COMMAND ARGS (see the source for the commands)\n");
     return 2;
@@ -296,6 +344,25 @@ int RunCommand(int argc, char** argv) {
         std::printf("%s\n", text);
         LocalFree(text);
         return 0;
+    }
+    if (!std::strcmp(command, "accessible") && argc >= 5) {
+        HWND control = RequireControl(RequireWindow(title), std::atoi(argv[3]));
+        return PrintAccessible(control, argv[4], argc > 5 ? std::atol(argv[5]) : CHILDID_SELF);
+    }
+    if (!std::strcmp(command, "animation")) {
+        if (!std::strcmp(title, "show")) {
+            BOOL shown = TRUE;
+            SystemParametersInfoA(SPI_GETCLIENTAREAANIMATION, 0, &shown, 0);
+            std::printf("%s\n", shown ? "on" : "off");
+            return 0;
+        }
+        // Windows reads the setting from pvParam, Wine from uiParam: both carry it.
+        const BOOL animate = !std::strcmp(title, "on");
+        return SystemParametersInfoA(SPI_SETCLIENTAREAANIMATION, animate,
+                                     reinterpret_cast<void*>(static_cast<INT_PTR>(animate)),
+                                     SPIF_UPDATEINIFILE | SPIF_SENDCHANGE)
+                   ? 0
+                   : 1;
     }
     if (!std::strcmp(command, "foreground")) {
         char text[256] = {};

@@ -231,7 +231,7 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
             SetWindowTextA(dialog, options.banner ? "render_window banner" : "render_window page");
             if (options.banner) {
                 HWND strip = GetDlgItem(dialog, IDC_BANNER_STRIP);
-                CreateBannerFromResource(banner, strip, GetModuleHandleA(nullptr));
+                CreateBannerFromResource(banner, strip, GetModuleHandleA(nullptr), false);
                 SetTimer(dialog, kBannerTimer, 10, nullptr);
             } else {
                 InsertTabs(GetDlgItem(dialog, IDC_TAB_STRIP));

@@ -217,6 +217,13 @@ ADDED_STRINGS = {
          "at its next start. Uninstall removes what is left."),
     57: ("{reset}A newer SETUP of KOVA did not finish its work on this computer. Run that SETUP again to complete "
          "it; this SETUP offers no Update."),
+    # What assistive technology reads: the tab states in words and the names of unlabelled things.
+    58: "needs review",
+    59: "cannot proceed",
+    60: "ready",
+    61: "Installation directory",
+    62: "Page of the text",
+    63: "KOVA",
 }
 
 # Texts of which only the opening sentences are fixed; the rest is free wording (credits: all of it).

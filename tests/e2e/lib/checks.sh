@@ -75,6 +75,34 @@ control_text() {
 }
 # The directory the setup dialog offers: for a first install, the Programs folder.
 default_directory() { control_text "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY; }
+# ---- what a screen reader reads of the setup dialog, through the system's accessible objects.
+# The field FIELD (name, role, value, description) of control ID, or of its child CHILD (a tab of
+# the strip, from 1), as a screen reader reads it; "(none)" where there is none.
+accessible() {  # accessible ID FIELD [CHILD]
+    driver accessible "$DIALOG_TITLE" "$@"
+}
+# What a screen reader reads of the page on display: the tab strip's description.
+page_text() { accessible $IDC_TAB_STRIP description; }
+
+# The words of the page texts, as a person reads them on the screen.
+WELCOME_PAGE="Welcome to KOVA Setup!
+
+KOVA is a utility that can print directories. It installs itself as an option that appears when you right-click either a folder or drive.
+To begin the installation process, please review any yellow or red tabs that may be present, then press the \"Install\" button."
+requirements_page() {  # requirements_page PRINTER-COUNT
+    printf '%s\n%s\n%s' "KOVA requires:" "1. A printer (I found $1)" \
+        "2. Sufficient privilege on the system to modify the registry (Yes)"
+    [ "$1" = 0 ] && printf '\n\n%s' "Since I didn't find any printers attached to this computer, installation cannot proceed. Connect a printer and rerun SETUP"
+}
+DEFAULTS_PAGE="The settings you indicate here will be used whenever someone tries to print. To change the displayed category, select the desired section from the buttons in the lower right-hand corner."
+INSTALLATION_PAGE="Please choose an installation location:"
+
+# The state of each tab as a screen reader reads it, one a line: "(none)" for Welcome.
+tab_states() {
+    local tab
+    for tab in 1 2 3 4; do accessible $IDC_TAB_STRIP description $tab; done
+}
+
 # The control that has the keyboard focus in the window TITLE: "ID CLASS", or "none".
 focused() { driver focus "$1"; }
 
