@@ -227,24 +227,20 @@ bool CheckDirectory(Job& job) {
 // made before (or that an interrupted install left) would otherwise let that user replace KOVA.exe,
 // which administrators run from the verbs, or the kept Setup.exe, which runs elevated.
 bool HoldDirectory(Job& job) {
-    switch (job.platform.files.HoldFolder(job.directory)) {
-        case FolderHold::Held:
-            return true;
-        case FolderHold::Link:
-            ReportLink(job, job.directory);
-            return false;
-        case FolderHold::Unprotected:
-            ShowInstallError(job.platform.messages,
-                             "Error: the installation directory \"%s\" could not be made changeable by administrators "
-                             "only, so other users could replace KOVA's files in it. Please choose another directory. "
-                             "KOVA NOT %s!",
-                             job.directory, Outcome(job.mode));
-            return false;
-        case FolderHold::Failed:
-            break;
+    const FolderHold held = job.platform.files.HoldFolder(job.directory);
+    if (held == FolderHold::Held) return true;
+    if (held == FolderHold::Link) {
+        ReportLink(job, job.directory);
+    } else if (held == FolderHold::Unprotected) {
+        ShowInstallError(job.platform.messages,
+                         "Error: the access to \"%s\" could not be limited to administrators, so other users could "
+                         "replace KOVA's files there. Please choose another directory. KOVA NOT %s!",
+                         job.directory, Outcome(job.mode));
+    } else {
+        ShowInstallError(job.platform.messages,
+                         "Error: the installation directory \"%s\" could not be made or opened. KOVA NOT %s!",
+                         job.directory, Outcome(job.mode));
     }
-    ShowInstallError(job.platform.messages, "Error: the installation directory \"%s\" could not be made or opened. KOVA NOT %s!",
-                     job.directory, Outcome(job.mode));
     return false;
 }
 
@@ -498,8 +494,8 @@ bool RegisterShellEntries(Job& job) {
         job.keptCommand[i] = kept == KeptCommand::Kept;
         if (kept == KeptCommand::Failed) {
             ShowInstallError(job.platform.messages,
-                             "Error: the registry key HKEY_CLASSES_ROOT\\%s holds another program's command, which "
-                             "SETUP could not keep to put back when KOVA is uninstalled. KOVA NOT %s!",
+                             "Error: HKEY_CLASSES_ROOT\\%s holds another program's command, which SETUP cannot keep "
+                             "to restore later. KOVA NOT %s!",
                              entry.key, Outcome(job.mode));
             return false;
         }
@@ -578,9 +574,9 @@ bool Releases(Job& job, const char* path) {
 // A record that cannot be read releases nothing: the files it may have named stay, with their counts.
 void ReportUnreadableRecord(Job& job) {
     ShowMessage(job.platform.messages, kInstallErrorCaption, MessageStyle::Ok | MessageStyle::IconWarning,
-                "The record of the shared files KOVA counted (the value \"%s\" of HKEY_LOCAL_MACHINE\\%s) cannot be "
-                "read, so KOVA's files in the Windows system directory %s are left in place, with their counts.",
-                kCountedFilesValue, kKovaKey, job.systemDirectory);
+                "KOVA's record of its shared files (HKEY_LOCAL_MACHINE\\%s, \"%s\") cannot be read: its files in "
+                "%s are left in place, with their counts.",
+                kKovaKey, kCountedFilesValue, job.systemDirectory);
 }
 
 // Deletes every payload file; one that is gone already is passed over. A shared system file goes

@@ -47,20 +47,27 @@ bool ResolvedPath(HANDLE handle, wchar_t (&path)[kOwnPathCapacity]) {
 }
 
 // True unless `path` names a file in the held folder that the system put somewhere else: a folder
-// on the way swapped for a junction after the folder was held.
+// on the way swapped for a junction after the folder was held. The file must resolve to a name
+// directly inside the held folder's resolved path.
 bool LandedWhereNamed(HANDLE file, const char* path) {
-    const size_t nameLength = strnlen(heldFolderName, kMaxPath);
-    if (heldFolder == INVALID_HANDLE_VALUE || std::strncmp(path, heldFolderName, nameLength) != 0) return true;
-    const char* name = path + nameLength + (path[nameLength] == '\\' ? 1 : 0);
-    if (std::strchr(name, '\\') != nullptr) return true;
-    wchar_t expected[kOwnPathCapacity];
+    const size_t folderNameLength = strnlen(heldFolderName, kMaxPath);
+    const char* name = path + folderNameLength;
+    if (*name == '\\') ++name;
+    if (heldFolder == INVALID_HANDLE_VALUE || std::strncmp(path, heldFolderName, folderNameLength) != 0 ||
+        std::strchr(name, '\\') != nullptr) {
+        return true;
+    }
     wchar_t resolved[kOwnPathCapacity];
     const int folderLength = lstrlenW(heldFolderPath);
-    lstrcpyW(expected, heldFolderPath);
-    if (folderLength > 0 && expected[folderLength - 1] != L'\\') lstrcatW(expected, L"\\");
-    const int used = lstrlenW(expected);
-    return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name, -1, expected + used, kOwnPathCapacity - used) > 0 &&
-           ResolvedPath(file, resolved) && CompareStringOrdinal(expected, -1, resolved, -1, TRUE) == CSTR_EQUAL;
+    if (!ResolvedPath(file, resolved) ||
+        CompareStringOrdinal(resolved, folderLength, heldFolderPath, folderLength, TRUE) != CSTR_EQUAL ||
+        resolved[folderLength] != L'\\') {
+        return false;
+    }
+    for (const wchar_t* at = resolved + folderLength + 1; *at != L'\0'; ++at) {
+        if (*at == L'\\') return false;
+    }
+    return true;
 }
 
 // Gives an open folder the installation folder's owner and access, which its files inherit.
@@ -92,7 +99,11 @@ FolderHold CheckHeldFolder(HANDLE folder) {
     }
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return FolderHold::Link;
     if (!ProtectFolder(folder)) return FolderHold::Unprotected;
-    return ResolvedPath(folder, heldFolderPath) ? FolderHold::Held : FolderHold::Failed;
+    if (!ResolvedPath(folder, heldFolderPath)) return FolderHold::Failed;
+    // A drive's root resolves with its backslash, which LandedWhereNamed adds itself.
+    const int length = lstrlenW(heldFolderPath);
+    if (heldFolderPath[length - 1] == L'\\') heldFolderPath[length - 1] = L'\0';
+    return FolderHold::Held;
 }
 
 // One ReadFile or WriteFile moves at most 1 GiB; a larger buffer is taken in turns.

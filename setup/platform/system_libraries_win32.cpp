@@ -20,8 +20,8 @@ bool RestrictLibrarySearch() {
     const auto setDefaultDirectories = reinterpret_cast<SetDefaultDirectories>(reinterpret_cast<void*>(entry));
     if (setDefaultDirectories != nullptr && setDefaultDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) return true;
     MessageBoxA(nullptr,
-                "This SETUP needs Windows 7 with update KB2533623, or a later Windows: without that update Windows "
-                "would load libraries from the folder SETUP was started from. KOVA NOT installed!",
+                "SETUP needs Windows 7 with update KB2533623, or a later Windows, to load libraries safely. KOVA NOT "
+                "installed!",
                 "Error", MB_OK | MB_ICONERROR);
     return false;
 }

@@ -41,9 +41,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int) {
             return 1;
         case SetupMutex::HeldByOther:
             ShowMessage(platform.messages, kInstallerCaption, kErrorBox,
-                        "A program that is not a SETUP of KOVA holds the name \"Global\\KOVA Setup\", which SETUP "
-                        "takes so that only one SETUP runs at a time. End that program or restart Windows, then "
-                        "start SETUP again.");
+                        "Another program holds \"Global\\KOVA Setup\", the name SETUP uses to run once at a time. "
+                        "End that program or restart Windows, then start SETUP again.");
             return 1;
     }
     if (!StartCommonControls()) return 1;

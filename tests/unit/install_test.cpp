@@ -517,8 +517,8 @@ TEST_F(InstallTest, AnotherProgramsPrintVerbIsKeptAndPutBack) {
     EXPECT_FALSE(Run(Mode::Install));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text,
-              "Error: the registry key HKEY_CLASSES_ROOT\\Drive\\shell\\Print\\Command holds another program's "
-              "command, which SETUP could not keep to put back when KOVA is uninstalled. KOVA NOT installed!");
+              "Error: HKEY_CLASSES_ROOT\\Drive\\shell\\Print\\Command holds another program's command, which SETUP "
+              "cannot keep to restore later. KOVA NOT installed!");
     EXPECT_EQ(registry.Dword(RegRoot::ClassesRoot, kDriveCommand, ""), 1u);
 }
 
@@ -560,9 +560,8 @@ TEST_F(InstallTest, UnreadableRecordOfCountedFilesReleasesNothing) {
         EXPECT_EQ(registry.Dword(RegRoot::LocalMachine, kSharedDllsKey, systemFile), 1u);
         ASSERT_EQ(messages.shown.size(), 2u);
         EXPECT_EQ(messages.shown[0].text,
-                  "The record of the shared files KOVA counted (the value \"SharedFiles\" of "
-                  "HKEY_LOCAL_MACHINE\\Software\\KOVA) cannot be read, so KOVA's files in the Windows system "
-                  "directory C:\\WINDOWS\\system32 are left in place, with their counts.");
+                  "KOVA's record of its shared files (HKEY_LOCAL_MACHINE\\Software\\KOVA, \"SharedFiles\") cannot be "
+                  "read: its files in C:\\WINDOWS\\system32 are left in place, with their counts.");
         EXPECT_EQ(messages.shown[0].style, MessageStyle::Ok | MessageStyle::IconWarning);
         EXPECT_FALSE(files.HasFile(std::string(kDir) + "\\KOVA.exe"));
     }
@@ -631,9 +630,9 @@ TEST_F(InstallTest, InstallationFolderIsHeldAndProtectedBeforeItIsWritten) {
         bool swapped;
         std::string message;  // empty: success
     };
-    const std::string notAdministrators = "Error: the installation directory \"" + std::string(kDir) +
-                                          "\" could not be made changeable by administrators only, so other users "
-                                          "could replace KOVA's files in it. Please choose another directory. KOVA NOT ";
+    const std::string notAdministrators = "Error: the access to \"" + std::string(kDir) +
+                                          "\" could not be limited to administrators, so other users could replace "
+                                          "KOVA's files there. Please choose another directory. KOVA NOT ";
     const Case cases[] = {
         {"new folder", false, false, false, ""},
         {"a user's folder", true, false, false, ""},
