@@ -29,16 +29,19 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-// What a case runs: InstallFiles in one of two modes, or the removal that the uninstall runs.
-enum class Mode { Install, Upgrade, Remove };
+// What a case runs: InstallFiles in one of its modes, or the removal that the uninstall runs.
+enum class Mode { Install, Upgrade, Complete, Remove };
 
 const char* ModeName(Mode mode) {
-    return mode == Mode::Install ? "install" : mode == Mode::Upgrade ? "upgrade" : mode == Mode::Complete ? "complete" : "remove";
+    return mode == Mode::Install    ? "install"
+           : mode == Mode::Upgrade  ? "upgrade"
+           : mode == Mode::Complete ? "complete"
+                                    : "remove";
 }
 
 // The word the error boxes end with: "KOVA NOT installed!", "KOVA NOT fully upgraded!" ...
 std::string Outcome(Mode mode) {
-    return mode == Mode::Install ? "installed" : mode == Mode::Upgrade ? "upgraded" : "removed";
+    return mode == Mode::Upgrade ? "upgraded" : mode == Mode::Remove ? "removed" : "installed";
 }
 
 constexpr char kDir[] = "C:\\Program Files\\KOVA";
@@ -63,7 +66,10 @@ protected:
     bool Run(Mode mode, const char* directory = kDir) {
         if (files.ownExecutable.empty()) Pack();
         if (mode == Mode::Remove) return RemoveInstalledFiles(platform, directory) == RemovalOutcome::Removed;
-        return InstallFiles(platform, directory, mode == Mode::Install ? InstallMode::Install : InstallMode::Upgrade);
+        const InstallMode installMode = mode == Mode::Install   ? InstallMode::Install
+                                        : mode == Mode::Upgrade ? InstallMode::Upgrade
+                                                                : InstallMode::Complete;
+        return InstallFiles(platform, directory, installMode);
     }
 
     void AddInstalledFiles(const std::string& directory = kDir) {
