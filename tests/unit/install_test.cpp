@@ -270,6 +270,13 @@ TEST_F(InstallTest, RunningFromTheKeptCopyLeavesItAndCompletes) {
     }
 }
 
+// A removal that cannot name the files deletes nothing and says nothing: its caller names what is left.
+void ExpectNothingRemovedOrSaid(Platform& platform, const FakeMessages& messages, const FakeFileSystem& files) {
+    EXPECT_EQ(RemoveInstalledFiles(platform, kDir), RemovalOutcome::PayloadNotRead);
+    EXPECT_TRUE(messages.shown.empty());
+    for (const std::string& entry : files.log) EXPECT_NE(entry.rfind("delete ", 0), 0u) << entry;
+}
+
 // The own file that cannot be read (a path this system cannot spell) is not taken for a setup
 // without payload: the message says what went wrong.
 TEST_F(InstallTest, OwnFileThatCannotBeReadIsReportedAsSuch) {
@@ -277,6 +284,10 @@ TEST_F(InstallTest, OwnFileThatCannotBeReadIsReportedAsSuch) {
         SCOPED_TRACE(ModeName(mode));
         files.failOp = FileOp::ReadOwn;
         messages.shown.clear();
+        if (mode == Mode::Remove) {
+            ExpectNothingRemovedOrSaid(platform, messages, files);
+            continue;
+        }
         EXPECT_FALSE(Run(mode));
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].text,
@@ -737,6 +748,10 @@ TEST_F(InstallTest, MissingOrDamagedArchiveWritesNothing) {
             files = std::move(freshFiles);
             files.ownExecutable = own;
             messages.shown.clear();
+            if (mode == Mode::Remove) {
+                ExpectNothingRemovedOrSaid(platform, messages, files);
+                continue;
+            }
 
             EXPECT_FALSE(Run(mode));
             ASSERT_EQ(messages.shown.size(), 1u);
@@ -933,8 +948,10 @@ TEST_F(InstallTest, EveryOperationFailedInTurn) {
                 ASSERT_LE(messages.shown.size(), 1u);
                 const bool success = !messages.shown.empty() && messages.shown[0].caption == "KOVA Installer";
                 EXPECT_EQ(success, done && mode == Mode::Install);
-                if (!done) {
-                    EXPECT_EQ(messages.shown.at(0).caption, "Installation Fatal Error");
+                // A removal that cannot read the names of the files says nothing: its caller names what is left.
+                if (!done && mode != Mode::Remove) ASSERT_EQ(messages.shown.size(), 1u);
+                if (!done && !messages.shown.empty()) {
+                    EXPECT_EQ(messages.shown[0].caption, "Installation Fatal Error");
                 }
                 if (!done && mode == Mode::Install) ExpectNothingLeft();
                 for (const std::string& path : files.FilePaths()) {
