@@ -72,6 +72,18 @@ protected:
         return InstallFiles(platform, directory, installMode);
     }
 
+    // Uninstall as the dialog runs it for an installation in kDir, the boxes answered in turn (by
+    // default declining to open the folder).
+    bool UninstallFromTheDialog(std::initializer_list<int> answers = {kAnswerNo}) {
+        SetupDialog record{};
+        std::strcpy(record.installationDirectory, kDir);
+        FakeLauncher launcher;
+        FakeQuit quit;
+        FakeShellFolders shellFolders;
+        messages.answers = answers;
+        return RemoveInstallation(platform, launcher, quit, shellFolders, record);
+    }
+
     void AddInstalledFiles(const std::string& directory = kDir) {
         files.AddDirectory("C:\\Program Files");
         files.AddDirectory(directory);
@@ -459,13 +471,7 @@ TEST_F(InstallTest, UninstallReleasesOnlyTheSystemFilesTheInstallationCounted) {
         if (c.noRecord == NoRecord::AfterRefresh) removeRecord();
 
         if (c.fromKeptCopy) files.ownExecutablePaths.insert(keptCopy);
-        SetupDialog record{};
-        std::strcpy(record.installationDirectory, kDir);
-        FakeLauncher launcher;
-        FakeQuit quit;
-        FakeShellFolders shellFolders;
-        messages.answers = {kAnswerNo};
-        ASSERT_TRUE(RemoveInstallation(platform, launcher, quit, shellFolders, record));
+        ASSERT_TRUE(UninstallFromTheDialog());
         EXPECT_EQ(files.HasFile(systemFile), c.keptAfterUninstall);
         EXPECT_EQ(count(), c.countAfterUninstall);
         EXPECT_FALSE(files.HasFile(std::string(kDir) + "\\KOVA.exe"));
@@ -506,13 +512,7 @@ TEST_F(InstallTest, AnotherProgramsPrintVerbIsKeptAndPutBack) {
                   "\"" + std::string(kDir) + "\\KOVA.exe\" dir=\"%1\"");
         EXPECT_EQ(registry.String(RegRoot::LocalMachine, "Software\\KOVA", kDriveCommand), c.kept);
 
-        SetupDialog record{};
-        std::strcpy(record.installationDirectory, kDir);
-        FakeLauncher launcher;
-        FakeQuit quit;
-        FakeShellFolders shellFolders;
-        messages.answers = {kAnswerNo};
-        ASSERT_TRUE(RemoveInstallation(platform, launcher, quit, shellFolders, record));
+        ASSERT_TRUE(UninstallFromTheDialog());
         EXPECT_EQ(registry.String(RegRoot::ClassesRoot, kDriveCommand, ""), c.afterUninstall);
         EXPECT_FALSE(registry.HasKey(RegRoot::ClassesRoot, "Directory\\shell\\Print"));
         EXPECT_FALSE(registry.HasKey(RegRoot::LocalMachine, "Software\\KOVA"));
@@ -566,13 +566,7 @@ TEST_F(InstallTest, UnreadableRecordOfCountedFilesReleasesNothing) {
         registry.AddValue(RegRoot::LocalMachine, "Software\\KOVA", kCountedFilesValue, c.type, c.bytes);
         messages.shown.clear();
 
-        SetupDialog record{};
-        std::strcpy(record.installationDirectory, kDir);
-        FakeLauncher launcher;
-        FakeQuit quit;
-        FakeShellFolders shellFolders;
-        messages.answers = {kAnswerOk, kAnswerNo};
-        ASSERT_TRUE(RemoveInstallation(platform, launcher, quit, shellFolders, record));
+        ASSERT_TRUE(UninstallFromTheDialog({kAnswerOk, kAnswerNo}));
         EXPECT_TRUE(files.HasFile(systemFile));
         EXPECT_EQ(registry.Dword(RegRoot::LocalMachine, kSharedDllsKey, systemFile), 1u);
         ASSERT_EQ(messages.shown.size(), 2u);
