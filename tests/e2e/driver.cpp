@@ -1,70 +1,21 @@
 // Test driver run under Wine beside Setup.exe: finds the setup's windows, presses its controls,
-// answers its message boxes and reports control state on standard output.
+// reads their state, and holds what another program may hold. Each command is one entry of
+// kCommands, with its arguments and what it does; "e2e-driver" alone lists them.
 //
-//   e2e-driver wait-window TITLE [SECONDS]      exit 0 once a visible top-level window TITLE exists
-//   e2e-driver wait-gone TITLE [SECONDS]        exit 0 once no window TITLE exists
-//   e2e-driver command TITLE ID                 WM_COMMAND (BN_CLICKED) for control ID
-//   e2e-driver click TITLE ID                   BM_CLICK on control ID
-//   e2e-driver close TITLE                      the close box (SC_CLOSE)
-//   e2e-driver select-tab TITLE INDEX           select a tab of the tab strip as a click would
-//   e2e-driver state TITLE ID                   "visible=V enabled=E checked=C text=T"
-//   e2e-driver combo TITLE ID                   "selection=N count=M text=T"
-//   e2e-driver answer CAPTION BUTTON [SECONDS]  print the box's text, then press BUTTON (1 OK, 6 Yes, 7 No)
-//   e2e-driver box-text CAPTION [SECONDS]       print the text of a message box once it is shown
-//   e2e-driver rect TITLE ID                    "left top right bottom" of control ID on the screen
-//   e2e-driver access PATH                      the access list of the file or folder PATH, as SDDL text
-//   e2e-driver hold PATH SECONDS                keep the file PATH open, shared with no one, for SECONDS;
-//                                               prints "held" once it is open
-//   e2e-driver hold-mutex NAME SECONDS          create and own the mutex NAME for SECONDS, as any program
-//                                               may; prints "held" once it is owned
-//   e2e-driver hold-setup-window CAPTION SECONDS  own the setup's mutex and show a dialog-class window
-//                                               CAPTION for SECONDS, as a program that is no setup may;
-//                                               prints "held" once both are there
-//   e2e-driver windows -                        the titles of the visible top-level windows, one a line
-//   e2e-driver foreground -                     the title of the foreground window
-//   e2e-driver tab-rects TITLE                  "left top right bottom" on the screen of each tab of the tab strip,
-//                                               one a line, as the tab strip measured them (TCM_GETITEMRECT)
-//   e2e-driver window-rect TITLE                "left top right bottom" of the window TITLE on the screen
-//   e2e-driver focus TITLE                      "ID CLASS" of the control that has the keyboard focus
-//   e2e-driver selected-tab TITLE               the index of the selected tab of the tab strip
-//   e2e-driver invalidate-down-to TITLE ID OTHER
-//                                               invalidate control ID from its top down to the bottom of control
-//                                               OTHER, over its whole width, and have ID repaint that (OTHER
-//                                               itself is not invalidated)
-//   e2e-driver invalidate-above TITLE ID OTHER  the same from the top of ID down to the top of control OTHER
-//   e2e-driver unclip-siblings TITLE ID         take WS_CLIPSIBLINGS from the style of control ID
-//   e2e-driver list-item TITLE NAME             "left top right bottom" on the screen of the entry NAME
-//                                               in the folder list of a file dialog TITLE
-//   e2e-driver set-text TITLE ID TEXT           WM_SETTEXT on control ID
-//   e2e-driver combo-select TITLE ID INDEX      select entry INDEX of a list and notify the dialog
-//   e2e-driver run COMMANDLINE                  start a program as the shell would, wait, print its exit code
-//   e2e-driver time-to-window COMMANDLINE TITLE  milliseconds from starting a program to its visible
-//                                               window TITLE; then cancels it (IDCANCEL) and waits
-//   e2e-driver settle TITLE [SECONDS]           exit once the thread of the window TITLE (- for the
-//                                               foreground window) has handled the input that reached
-//                                               it before; at once when there is no such window, and
-//                                               after SECONDS (10) while the thread is busy
-//   e2e-driver accessible TITLE ID FIELD [CHILD]
-//                                               what a screen reader reads of control ID (the tab strip
-//                                               1000 is the page): FIELD is name, role (its text),
-//                                               value or description, of the control or of its CHILD
-//                                               (a tab, from 1); "(none)" where it has none
-//   e2e-driver animation on|off|show            the person's "show animations" setting, changed as the
-//                                               system's settings change it (every window is told),
-//                                               or shown
-//   e2e-driver serve                            one process for many commands, so that a scenario starts
-//                                               Wine once for them: each line of standard input is
-//                                               TAG, COMMAND and its arguments separated by tabs; the
-//                                               command's output follows on standard output, ended by a
-//                                               line "\x1fTAG STATUS" with its exit code. A command that
-//                                               finds no window or control ends with 1, as a process
-//                                               of its own does, and the process serves on.
+//   e2e-driver COMMAND ARGUMENTS...   runs one command; its exit code is the command's
+//   e2e-driver serve                  one process for many commands, so that a scenario starts Wine
+//                                     once for them: each line of standard input is TAG, COMMAND and
+//                                     its arguments separated by tabs; the command's output follows
+//                                     on standard output, ended by a line "\x1fTAG STATUS" with its
+//                                     exit code.
+//
+// A command that finds no window or control names what it missed on standard error and ends with 1;
+// the served process then reads the next line.
 #include <windows.h>
 #include <commctrl.h>
 #include <oleacc.h>
 #include <sddl.h>
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +23,16 @@
 #include "resources/resource_ids.h"
 
 namespace {
+
+// The words after the command's name; the table has checked that those it needs are there.
+struct Arguments {
+    char** words;
+    int count;
+
+    const char* text(int index) const { return words[index]; }
+    int number(int index) const { return std::atoi(words[index]); }
+    double seconds(int index) const { return index < count ? std::atof(words[index]) : 10.0; }
+};
 
 HWND FindVisible(const char* title) {
     HWND window = FindWindowA(nullptr, title);
@@ -86,46 +47,32 @@ HWND WaitWindow(const char* title, double seconds) {
     return nullptr;
 }
 
-// Where a served command goes when it finds no window or control: back to Serve, which answers 1
-// and reads the next command. Outside serve the process ends with 1. The commands hold nothing that
-// needs releasing on the way back.
-jmp_buf* servedCommandFailed = nullptr;
-
-[[noreturn]] void FailCommand() {
-    std::fflush(stdout);
-    if (servedCommandFailed) std::longjmp(*servedCommandFailed, 1);
-    std::exit(1);
-}
-
+// The window TITLE once it is shown (within 10 seconds), or null, said on standard error.
 HWND RequireWindow(const char* title) {
     HWND window = WaitWindow(title, 10);
-    if (!window) {
-        std::fprintf(stderr, "e2e-driver: no window \"%s\"\n", title);
-        FailCommand();
-    }
+    if (!window) std::fprintf(stderr, "e2e-driver: no window \"%s\"\n", title);
     return window;
 }
 
-HWND RequireControl(HWND dialog, int id) {
-    HWND control = GetDlgItem(dialog, id);
-    if (!control) {
-        std::fprintf(stderr, "e2e-driver: no control %d\n", id);
-        FailCommand();
-    }
+HWND RequireControl(HWND window, int id) {
+    HWND control = window ? GetDlgItem(window, id) : nullptr;
+    if (window && !control) std::fprintf(stderr, "e2e-driver: no control %d\n", id);
     return control;
 }
+
+HWND RequireControl(const char* title, int id) { return RequireControl(RequireWindow(title), id); }
+
+// The window TITLE and its control ID of the command's first two words.
+HWND RequireControl(const Arguments& arguments) {
+    return RequireControl(arguments.text(0), arguments.number(1));
+}
+
+void PrintRect(RECT rect) { std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom); }
 
 void PrintText(HWND window) {
     char text[2048] = {};
     SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
     std::printf("%s", text);
-}
-
-// The text of a message box is its static control 0xFFFF.
-void PrintMessageBoxText(HWND box) {
-    HWND text = GetDlgItem(box, 0xFFFF);
-    if (text) PrintText(text);
-    std::printf("\n");
 }
 
 // The rectangle of a list-view entry, read through memory in the list's own process: list-view
@@ -176,7 +123,7 @@ BOOL CALLBACK PrintVisibleTitle(HWND window, LPARAM) {
 // input that reaches the process through the X server is queued only when the thread next looks for
 // it, which a waiting thread woken by the paint may do after the first paint; it does before the
 // second. Ends early when the window goes away or is hidden (a hidden window does not paint).
-void Settle(HWND window, double seconds) {
+void SettleWindow(HWND window, double seconds) {
     const DWORD limit = static_cast<DWORD>(seconds * 1000);
     DWORD waited = 0;
     for (int round = 0; round < 2; ++round) {
@@ -207,7 +154,7 @@ int PrintAccessible(HWND control, const char* field, long child) {
         AccessibleObjectFromWindow(control, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&object));
     if (FAILED(found) || object == nullptr) {
         std::fprintf(stderr, "e2e-driver: no accessible object (%08lx)\n", static_cast<unsigned long>(found));
-        FailCommand();
+        return 1;
     }
     VARIANT which;
     which.vt = VT_I4;
@@ -237,314 +184,407 @@ int PrintAccessible(HWND control, const char* field, long child) {
     return 0;
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage: e2e-driver COMMAND ARGS (see the source for the commands)\n");
+// ---- the commands, in the order of the table.
+
+int WaitForWindow(const Arguments& arguments) { return WaitWindow(arguments.text(0), arguments.seconds(1)) ? 0 : 1; }
+
+int WaitGone(const Arguments& arguments) {
+    for (DWORD waited = 0; waited <= static_cast<DWORD>(arguments.seconds(1) * 1000); waited += 100) {
+        if (!FindWindowA(nullptr, arguments.text(0))) return 0;
+        Sleep(100);
+    }
+    return 1;
+}
+
+int Settle(const Arguments& arguments) {
+    const char* title = arguments.text(0);
+    HWND window = std::strcmp(title, "-") ? FindVisible(title) : GetForegroundWindow();
+    if (window) SettleWindow(window, arguments.seconds(1));
+    return 0;
+}
+
+// The text of a message box is its static control 0xFFFF.
+int BoxText(const Arguments& arguments) {
+    HWND box = WaitWindow(arguments.text(0), arguments.seconds(1));
+    if (!box) {
+        std::fprintf(stderr, "e2e-driver: no message box \"%s\"\n", arguments.text(0));
+        return 1;
+    }
+    if (HWND text = GetDlgItem(box, 0xFFFF)) PrintText(text);
+    std::printf("\n");
+    return 0;
+}
+
+int Windows(const Arguments&) {
+    EnumWindows(PrintVisibleTitle, 0);
+    return 0;
+}
+
+int Foreground(const Arguments&) {
+    char text[256] = {};
+    GetWindowTextA(GetForegroundWindow(), text, sizeof text);
+    std::printf("%s\n", text);
+    return 0;
+}
+
+int WindowRect(const Arguments& arguments) {
+    HWND window = RequireWindow(arguments.text(0));
+    if (!window) return 1;
+    RECT rect;
+    GetWindowRect(window, &rect);
+    PrintRect(rect);
+    return 0;
+}
+
+int Focus(const Arguments& arguments) {
+    HWND window = RequireWindow(arguments.text(0));
+    if (!window) return 1;
+    // The focus belongs to the thread of the window's owner; GetFocus would answer for ours.
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) || !info.hwndFocus) {
+        std::printf("none\n");
+        return 0;
+    }
+    char className[64] = {};
+    GetClassNameA(info.hwndFocus, className, sizeof className);
+    std::printf("%d %s\n", GetDlgCtrlID(info.hwndFocus), className);
+    return 0;
+}
+
+int SelectedTab(const Arguments& arguments) {
+    HWND tabs = RequireControl(arguments.text(0), IDC_TAB_STRIP);
+    if (!tabs) return 1;
+    std::printf("%d\n", static_cast<int>(SendMessageA(tabs, TCM_GETCURSEL, 0, 0)));
+    return 0;
+}
+
+// TCM_GETITEMRECT writes through its pointer in the setup's own memory, so the rectangle is taken
+// there and read back.
+int TabRects(const Arguments& arguments) {
+    const HWND tabs = RequireControl(arguments.text(0), IDC_TAB_STRIP);
+    if (!tabs) return 1;
+    DWORD processId = 0;
+    GetWindowThreadProcessId(tabs, &processId);
+    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ, FALSE, processId);
+    void* remote = process ? VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE) : nullptr;
+    if (!remote) return 1;
+    const int count = static_cast<int>(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
+    for (int item = 0; item < count; ++item) {
+        RECT rect = {};
+        SendMessageA(tabs, TCM_GETITEMRECT, item, reinterpret_cast<LPARAM>(remote));
+        ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr);
+        MapWindowPoints(tabs, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+        PrintRect(rect);
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return 0;
+}
+
+int State(const Arguments& arguments) {
+    HWND control = RequireControl(arguments);
+    if (!control) return 1;
+    std::printf("visible=%d enabled=%d checked=%d text=", IsWindowVisible(control) ? 1 : 0,
+                IsWindowEnabled(control) ? 1 : 0, static_cast<int>(SendMessageA(control, BM_GETCHECK, 0, 0)));
+    PrintText(control);
+    std::printf("\n");
+    return 0;
+}
+
+int Combo(const Arguments& arguments) {
+    HWND control = RequireControl(arguments);
+    if (!control) return 1;
+    std::printf("selection=%d count=%d text=", static_cast<int>(SendMessageA(control, CB_GETCURSEL, 0, 0)),
+                static_cast<int>(SendMessageA(control, CB_GETCOUNT, 0, 0)));
+    PrintText(control);
+    std::printf("\n");
+    return 0;
+}
+
+int ControlRect(const Arguments& arguments) {
+    HWND control = RequireControl(arguments);
+    if (!control) return 1;
+    RECT rect;
+    GetWindowRect(control, &rect);
+    PrintRect(rect);
+    return 0;
+}
+
+int ListItem(const Arguments& arguments) {
+    HWND dialog = RequireWindow(arguments.text(0));
+    if (!dialog) return 1;
+    const HWND view = FindWindowExA(dialog, nullptr, "SHELLDLL_DefView", nullptr);
+    const HWND list = view ? FindWindowExA(view, nullptr, "SysListView32", nullptr) : nullptr;
+    RECT rect;
+    if (!list || !ListItemRect(list, arguments.text(1), rect)) {
+        std::fprintf(stderr, "e2e-driver: no entry \"%s\" in the folder list\n", arguments.text(1));
+        return 1;
+    }
+    PrintRect(rect);
+    return 0;
+}
+
+int Accessible(const Arguments& arguments) {
+    HWND control = RequireControl(arguments);
+    if (!control) return 1;
+    return PrintAccessible(control, arguments.text(2), arguments.count > 3 ? std::atol(arguments.text(3)) : CHILDID_SELF);
+}
+
+int PostCommand(const Arguments& arguments) {
+    HWND dialog = RequireWindow(arguments.text(0));
+    if (!dialog) return 1;
+    const int id = arguments.number(1);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    return 0;
+}
+
+int Click(const Arguments& arguments) {
+    HWND control = RequireControl(arguments);
+    if (!control) return 1;
+    PostMessageA(control, BM_CLICK, 0, 0);
+    return 0;
+}
+
+int SelectTab(const Arguments& arguments) {
+    HWND tabs = RequireControl(arguments.text(0), IDC_TAB_STRIP);
+    if (!tabs) return 1;
+    SendMessageA(tabs, TCM_SETCURFOCUS, static_cast<WPARAM>(arguments.number(1)), 0);
+    return 0;
+}
+
+// Invalidates control ID from its top down to the top (or, with `toBottom`, the bottom) of the
+// control OTHER, and has ID repaint that part at once.
+int InvalidateDown(const Arguments& arguments, bool toBottom) {
+    HWND control = RequireControl(arguments);
+    HWND other = control ? RequireControl(GetParent(control), arguments.number(2)) : nullptr;
+    if (!other) return 1;
+    RECT end;
+    GetWindowRect(other, &end);
+    MapWindowPoints(nullptr, control, reinterpret_cast<POINT*>(&end), 2);
+    RECT part;
+    GetClientRect(control, &part);
+    part.bottom = toBottom ? end.bottom : end.top;
+    InvalidateRect(control, &part, TRUE);
+    UpdateWindow(control);
+    return 0;
+}
+
+int InvalidateDownTo(const Arguments& arguments) { return InvalidateDown(arguments, true); }
+int InvalidateAbove(const Arguments& arguments) { return InvalidateDown(arguments, false); }
+
+int UnclipSiblings(const Arguments& arguments) {
+    HWND control = RequireControl(arguments);
+    if (!control) return 1;
+    SetWindowLongPtrA(control, GWL_STYLE, GetWindowLongPtrA(control, GWL_STYLE) & ~WS_CLIPSIBLINGS);
+    return 0;
+}
+
+int Animation(const Arguments& arguments) {
+    const char* wanted = arguments.text(0);
+    if (!std::strcmp(wanted, "show")) {
+        BOOL shown = TRUE;
+        SystemParametersInfoA(SPI_GETCLIENTAREAANIMATION, 0, &shown, 0);
+        std::printf("%s\n", shown ? "on" : "off");
+        return 0;
+    }
+    // Windows reads the setting from pvParam, Wine from uiParam: both carry it.
+    const BOOL animate = !std::strcmp(wanted, "on");
+    return SystemParametersInfoA(SPI_SETCLIENTAREAANIMATION, animate,
+                                 reinterpret_cast<void*>(static_cast<INT_PTR>(animate)),
+                                 SPIF_UPDATEINIFILE | SPIF_SENDCHANGE)
+               ? 0
+               : 1;
+}
+
+int Access(const Arguments& arguments) {
+    const char* path = arguments.text(0);
+    alignas(SECURITY_DESCRIPTOR) char descriptor[4096];
+    DWORD needed = 0;
+    char* text = nullptr;
+    if (!GetFileSecurityA(path, DACL_SECURITY_INFORMATION, descriptor, sizeof descriptor, &needed) ||
+        !ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                              &text, nullptr)) {
+        std::fprintf(stderr, "e2e-driver: no access list for %s (error %lu)\n", path, GetLastError());
+        return 1;
+    }
+    std::printf("%s\n", text);
+    LocalFree(text);
+    return 0;
+}
+
+int Hold(const Arguments& arguments) {
+    const HANDLE file =
+        CreateFileA(arguments.text(0), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file == INVALID_HANDLE_VALUE ? 1 : HoldFor(file, arguments.seconds(1));
+}
+
+int HoldMutex(const Arguments& arguments) {
+    const HANDLE mutex = CreateMutexA(nullptr, TRUE, arguments.text(0));
+    return mutex == nullptr ? 1 : HoldFor(mutex, arguments.seconds(1));
+}
+
+int HoldSetupWindow(const Arguments& arguments) {
+    const HANDLE mutex = CreateMutexA(nullptr, TRUE, "Global\\KOVA Setup");
+    const HWND window = CreateWindowExA(0, MAKEINTATOM(32770), arguments.text(0), WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE,
+                                        0, 0, 300, 100, nullptr, nullptr, nullptr, nullptr);
+    if (mutex == nullptr || window == nullptr) return 1;
+    std::printf("held\n");
+    std::fflush(stdout);
+    for (const DWORD end = GetTickCount() + static_cast<DWORD>(arguments.seconds(1) * 1000); GetTickCount() < end;) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        Sleep(20);
+    }
+    return 0;
+}
+
+// Starts COMMANDLINE as the shell does; false, said on standard error, when it cannot.
+bool StartProgram(const char* commandLine, PROCESS_INFORMATION& process) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    char line[4096];
+    lstrcpynA(line, commandLine, sizeof line);
+    if (CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return true;
+    std::fprintf(stderr, "e2e-driver: cannot start %s (error %lu)\n", commandLine, GetLastError());
+    return false;
+}
+
+void CloseProcess(PROCESS_INFORMATION& process) {
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+int Run(const Arguments& arguments) {
+    PROCESS_INFORMATION process = {};
+    if (!StartProgram(arguments.text(0), process)) return 1;
+    WaitForSingleObject(process.hProcess, 30000);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    std::printf("%lu\n", code);
+    CloseProcess(process);
+    return 0;
+}
+
+int TimeToWindow(const Arguments& arguments) {
+    LARGE_INTEGER frequency, start, now;
+    QueryPerformanceFrequency(&frequency);
+    PROCESS_INFORMATION process = {};
+    QueryPerformanceCounter(&start);
+    if (!StartProgram(arguments.text(0), process)) return 1;
+    HWND window = nullptr;
+    for (int tries = 0; tries < 60000 && !(window = FindVisible(arguments.text(1))); ++tries) Sleep(1);
+    QueryPerformanceCounter(&now);
+    if (window) {
+        std::printf("%.1f\n", 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) /
+                                  static_cast<double>(frequency.QuadPart));
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        WaitForSingleObject(process.hProcess, 30000);
+    }
+    CloseProcess(process);
+    return window ? 0 : 1;
+}
+
+struct Command {
+    const char* name;
+    int needs;          // the words it needs after its name
+    const char* usage;  // its words and what it does
+    int (*run)(const Arguments&);
+};
+
+// Windows are found by their title (a message box by its caption) and controls by their ID; a
+// window is waited for up to 10 seconds where no SECONDS are given.
+constexpr Command kCommands[] = {
+    {"wait-window", 1, "TITLE [SECONDS]: exit 0 once a visible top-level window TITLE exists", WaitForWindow},
+    {"wait-gone", 1, "TITLE [SECONDS]: exit 0 once no window TITLE exists", WaitGone},
+    {"settle", 1,
+     "TITLE [SECONDS]: exit once the thread of the window TITLE (- for the foreground window) has handled the "
+     "input that reached it before; at once when there is no such window, after SECONDS while it is busy",
+     Settle},
+    {"box-text", 1, "CAPTION [SECONDS]: the text of the message box CAPTION once it is shown", BoxText},
+    {"windows", 0, ": the titles of the visible top-level windows, one a line", Windows},
+    {"foreground", 0, ": the title of the foreground window", Foreground},
+    {"window-rect", 1, "TITLE: \"left top right bottom\" of the window on the screen", WindowRect},
+    {"focus", 1, "TITLE: \"ID CLASS\" of the control that has the keyboard focus, or \"none\"", Focus},
+    {"selected-tab", 1, "TITLE: the index of the selected tab of the tab strip", SelectedTab},
+    {"tab-rects", 1,
+     "TITLE: \"left top right bottom\" on the screen of each tab of the tab strip, one a line, as the strip "
+     "measured them",
+     TabRects},
+    {"state", 2, "TITLE ID: \"visible=V enabled=E checked=C text=T\" of control ID", State},
+    {"combo", 2, "TITLE ID: \"selection=N count=M text=T\" of the list ID", Combo},
+    {"rect", 2, "TITLE ID: \"left top right bottom\" of control ID on the screen", ControlRect},
+    {"list-item", 2,
+     "TITLE NAME: \"left top right bottom\" on the screen of the entry NAME in the folder list of the file dialog",
+     ListItem},
+    {"accessible", 3,
+     "TITLE ID FIELD [CHILD]: what a screen reader reads of control ID (of the tab strip: the page): FIELD is "
+     "name, role (its text), value or description, of the control or of its CHILD (a tab, from 1); \"(none)\" "
+     "where it has none",
+     Accessible},
+    {"command", 2, "TITLE ID: WM_COMMAND (BN_CLICKED) for control ID", PostCommand},
+    {"click", 2, "TITLE ID: BM_CLICK on control ID", Click},
+    {"select-tab", 2, "TITLE INDEX: select a tab of the tab strip as a click would", SelectTab},
+    {"invalidate-down-to", 3,
+     "TITLE ID OTHER: invalidate control ID from its top down to the bottom of control OTHER, over its whole "
+     "width, and have ID repaint that (OTHER itself is not invalidated)",
+     InvalidateDownTo},
+    {"invalidate-above", 3, "TITLE ID OTHER: the same from the top of ID down to the top of OTHER", InvalidateAbove},
+    {"unclip-siblings", 2, "TITLE ID: take WS_CLIPSIBLINGS from the style of control ID", UnclipSiblings},
+    {"animation", 1,
+     "on|off|show: the person's \"show animations\" setting, changed as the system's settings change it (every "
+     "window is told), or shown",
+     Animation},
+    {"access", 1, "PATH: the access list of the file or folder PATH, as SDDL text", Access},
+    {"hold", 1, "PATH [SECONDS]: keep the file PATH open, shared with no one; prints \"held\" once it is", Hold},
+    {"hold-mutex", 1, "NAME [SECONDS]: create and own the mutex NAME; prints \"held\" once it is owned", HoldMutex},
+    {"hold-setup-window", 1,
+     "CAPTION [SECONDS]: own the setup's mutex and show a dialog-class window CAPTION, as a program that is no "
+     "setup may; prints \"held\" once both are there",
+     HoldSetupWindow},
+    {"run", 1, "COMMANDLINE: start a program as the shell would, wait, print its exit code", Run},
+    {"time-to-window", 2,
+     "COMMANDLINE TITLE: milliseconds from starting a program to its visible window TITLE; then cancels it "
+     "(IDCANCEL) and waits",
+     TimeToWindow},
+};
+
+int Usage(const Command* only) {
+    for (const Command& command : kCommands) {
+        if (!only || only == &command) std::fprintf(stderr, "e2e-driver %s %s\n", command.name, command.usage);
+    }
     return 2;
 }
 
-int RunCommand(int argc, char** argv) {
-    if (argc < 3) return Usage();
-    const char* command = argv[1];
-    const char* title = argv[2];
-    const double seconds = argc > 3 ? std::atof(argv[3]) : 10.0;
-
-    if (!std::strcmp(command, "wait-window")) return WaitWindow(title, seconds) ? 0 : 1;
-    if (!std::strcmp(command, "wait-gone")) {
-        for (DWORD waited = 0; waited <= static_cast<DWORD>(seconds * 1000); waited += 100) {
-            if (!FindWindowA(nullptr, title)) return 0;
-            Sleep(100);
-        }
-        return 1;
-    }
-    if (!std::strcmp(command, "settle")) {
-        HWND window = std::strcmp(title, "-") ? FindVisible(title) : GetForegroundWindow();
-        if (window) Settle(window, seconds);
-        return 0;
-    }
-    if (!std::strcmp(command, "box-text")) {
-        HWND box = WaitWindow(title, seconds);
-        if (!box) {
-            std::fprintf(stderr, "e2e-driver: no message box \"%s\"\n", title);
-            return 1;
-        }
-        PrintMessageBoxText(box);
-        return 0;
-    }
-    if (!std::strcmp(command, "answer")) {
-        if (argc < 4) return Usage();
-        const double wait = argc > 4 ? std::atof(argv[4]) : 10.0;
-        HWND box = WaitWindow(title, wait);
-        if (!box) {
-            std::fprintf(stderr, "e2e-driver: no message box \"%s\"\n", title);
-            return 1;
-        }
-        PrintMessageBoxText(box);
-        const int button = std::atoi(argv[3]);
-        PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
-        return 0;
-    }
-    if (!std::strcmp(command, "run")) {
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process = {};
-        char commandLine[4096];
-        lstrcpynA(commandLine, title, sizeof commandLine);
-        if (!CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-            std::fprintf(stderr, "e2e-driver: cannot start %s (error %lu)\n", title, GetLastError());
-            return 1;
-        }
-        WaitForSingleObject(process.hProcess, 30000);
-        DWORD code = 0;
-        GetExitCodeProcess(process.hProcess, &code);
-        std::printf("%lu\n", code);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-        return 0;
-    }
-    if (!std::strcmp(command, "time-to-window")) {
-        if (argc < 4) return Usage();
-        LARGE_INTEGER frequency, start, now;
-        QueryPerformanceFrequency(&frequency);
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process = {};
-        char commandLine[4096];
-        lstrcpynA(commandLine, title, sizeof commandLine);
-        QueryPerformanceCounter(&start);
-        if (!CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-            return 1;
-        }
-        HWND window = nullptr;
-        for (int tries = 0; tries < 60000 && !(window = FindVisible(argv[3])); ++tries) Sleep(1);
-        QueryPerformanceCounter(&now);
-        if (!window) return 1;
-        std::printf("%.1f\n", 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart));
-        PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        WaitForSingleObject(process.hProcess, 30000);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-        return 0;
-    }
-    if (!std::strcmp(command, "close")) {
-        PostMessageA(RequireWindow(title), WM_SYSCOMMAND, SC_CLOSE, 0);
-        return 0;
-    }
-    if (!std::strcmp(command, "windows")) {
-        EnumWindows(PrintVisibleTitle, 0);
-        return 0;
-    }
-    if (!std::strcmp(command, "access")) {
-        alignas(SECURITY_DESCRIPTOR) char descriptor[4096];
-        DWORD needed = 0;
-        char* text = nullptr;
-        if (!GetFileSecurityA(title, DACL_SECURITY_INFORMATION, descriptor, sizeof descriptor, &needed) ||
-            !ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1,
-                                                                  DACL_SECURITY_INFORMATION, &text, nullptr)) {
-            std::fprintf(stderr, "e2e-driver: no access list for %s (error %lu)\n", title, GetLastError());
-            return 1;
-        }
-        std::printf("%s\n", text);
-        LocalFree(text);
-        return 0;
-    }
-    if (!std::strcmp(command, "accessible") && argc >= 5) {
-        HWND control = RequireControl(RequireWindow(title), std::atoi(argv[3]));
-        return PrintAccessible(control, argv[4], argc > 5 ? std::atol(argv[5]) : CHILDID_SELF);
-    }
-    if (!std::strcmp(command, "animation")) {
-        if (!std::strcmp(title, "show")) {
-            BOOL shown = TRUE;
-            SystemParametersInfoA(SPI_GETCLIENTAREAANIMATION, 0, &shown, 0);
-            std::printf("%s\n", shown ? "on" : "off");
-            return 0;
-        }
-        // Windows reads the setting from pvParam, Wine from uiParam: both carry it.
-        const BOOL animate = !std::strcmp(title, "on");
-        return SystemParametersInfoA(SPI_SETCLIENTAREAANIMATION, animate,
-                                     reinterpret_cast<void*>(static_cast<INT_PTR>(animate)),
-                                     SPIF_UPDATEINIFILE | SPIF_SENDCHANGE)
-                   ? 0
-                   : 1;
-    }
-    if (!std::strcmp(command, "foreground")) {
-        char text[256] = {};
-        GetWindowTextA(GetForegroundWindow(), text, sizeof text);
-        std::printf("%s\n", text);
-        return 0;
-    }
-    if (!std::strcmp(command, "tab-rects")) {
-        // TCM_GETITEMRECT writes through its pointer in the setup's own memory, so the rectangle is
-        // taken there and read back.
-        const HWND tabs = RequireControl(RequireWindow(title), IDC_TAB_STRIP);
-        DWORD processId = 0;
-        GetWindowThreadProcessId(tabs, &processId);
-        const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ, FALSE, processId);
-        void* remote = process ? VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE) : nullptr;
-        if (!remote) return 1;
-        const int count = static_cast<int>(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
-        for (int item = 0; item < count; ++item) {
-            RECT rect = {};
-            SendMessageA(tabs, TCM_GETITEMRECT, item, reinterpret_cast<LPARAM>(remote));
-            ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr);
-            MapWindowPoints(tabs, nullptr, reinterpret_cast<POINT*>(&rect), 2);
-            std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
-        }
-        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-        CloseHandle(process);
-        return 0;
-    }
-    if (!std::strcmp(command, "hold-mutex")) {
-        const HANDLE mutex = CreateMutexA(nullptr, TRUE, title);
-        return mutex == nullptr ? 1 : HoldFor(mutex, seconds);
-    }
-    if (!std::strcmp(command, "hold-setup-window")) {
-        const HANDLE mutex = CreateMutexA(nullptr, TRUE, "Global\\KOVA Setup");
-        const HWND window = CreateWindowExA(0, MAKEINTATOM(32770), title, WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0, 0,
-                                            300, 100, nullptr, nullptr, nullptr, nullptr);
-        if (mutex == nullptr || window == nullptr) return 1;
-        std::printf("held\n");
+// words[0] is the command's name.
+int RunCommand(char** words, int count) {
+    if (count < 1) return Usage(nullptr);
+    for (const Command& command : kCommands) {
+        if (std::strcmp(command.name, words[0]) != 0) continue;
+        if (count - 1 < command.needs) return Usage(&command);
+        const int status = command.run(Arguments{words + 1, count - 1});
         std::fflush(stdout);
-        for (const DWORD end = GetTickCount() + static_cast<DWORD>(seconds * 1000); GetTickCount() < end;) {
-            MSG message;
-            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-            Sleep(20);
-        }
-        return 0;
+        return status;
     }
-    if (!std::strcmp(command, "hold")) {
-        const HANDLE file = CreateFileA(title, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        return file == INVALID_HANDLE_VALUE ? 1 : HoldFor(file, seconds);
-    }
-    if (!std::strcmp(command, "window-rect")) {
-        RECT rect;
-        GetWindowRect(RequireWindow(title), &rect);
-        std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
-        return 0;
-    }
-    if (!std::strcmp(command, "focus")) {
-        // The focus belongs to the thread of the window's owner; GetFocus would answer for ours.
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof info;
-        if (!GetGUIThreadInfo(GetWindowThreadProcessId(RequireWindow(title), nullptr), &info) || !info.hwndFocus) {
-            std::printf("none\n");
-            return 0;
-        }
-        char className[64] = {};
-        GetClassNameA(info.hwndFocus, className, sizeof className);
-        std::printf("%d %s\n", GetDlgCtrlID(info.hwndFocus), className);
-        return 0;
-    }
-    if (!std::strcmp(command, "selected-tab")) {
-        HWND tabs = RequireControl(RequireWindow(title), IDC_TAB_STRIP);
-        std::printf("%d\n", static_cast<int>(SendMessageA(tabs, TCM_GETCURSEL, 0, 0)));
-        return 0;
-    }
-    if (argc < 4) return Usage();
-    HWND dialog = RequireWindow(title);
-    const int id = std::atoi(argv[3]);
-    if (!std::strcmp(command, "command")) {
-        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-        return 0;
-    }
-    if (!std::strcmp(command, "click")) {
-        PostMessageA(RequireControl(dialog, id), BM_CLICK, 0, 0);
-        return 0;
-    }
-    if (!std::strcmp(command, "select-tab")) {
-        SendMessageA(RequireControl(dialog, 1000), TCM_SETCURFOCUS, static_cast<WPARAM>(id), 0);
-        return 0;
-    }
-    if (!std::strcmp(command, "list-item")) {
-        const HWND view = FindWindowExA(dialog, nullptr, "SHELLDLL_DefView", nullptr);
-        const HWND list = view ? FindWindowExA(view, nullptr, "SysListView32", nullptr) : nullptr;
-        RECT rect;
-        if (!list || !ListItemRect(list, argv[3], rect)) {
-            std::fprintf(stderr, "e2e-driver: no entry \"%s\" in the folder list\n", argv[3]);
-            return 1;
-        }
-        std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
-        return 0;
-    }
-    if (!std::strcmp(command, "rect")) {
-        RECT rect;
-        GetWindowRect(RequireControl(dialog, id), &rect);
-        std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
-        return 0;
-    }
-    if (!std::strcmp(command, "invalidate-down-to") || !std::strcmp(command, "invalidate-above")) {
-        if (argc < 5) return Usage();
-        HWND control = RequireControl(dialog, id);
-        RECT other;
-        GetWindowRect(RequireControl(dialog, std::atoi(argv[4])), &other);
-        MapWindowPoints(nullptr, control, reinterpret_cast<POINT*>(&other), 2);
-        RECT part;
-        GetClientRect(control, &part);
-        part.bottom = std::strcmp(command, "invalidate-above") ? other.bottom : other.top;
-        InvalidateRect(control, &part, TRUE);
-        UpdateWindow(control);
-        return 0;
-    }
-    if (!std::strcmp(command, "unclip-siblings")) {
-        HWND control = RequireControl(dialog, id);
-        SetWindowLongPtrA(control, GWL_STYLE, GetWindowLongPtrA(control, GWL_STYLE) & ~WS_CLIPSIBLINGS);
-        return 0;
-    }
-    if (!std::strcmp(command, "set-text")) {
-        if (argc < 5) return Usage();
-        SendMessageA(RequireControl(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[4]));
-        return 0;
-    }
-    if (!std::strcmp(command, "combo-select")) {
-        if (argc < 5) return Usage();
-        HWND list = RequireControl(dialog, id);
-        SendMessageA(list, CB_SETCURSEL, std::atoi(argv[4]), 0);
-        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
-        return 0;
-    }
-    if (!std::strcmp(command, "state")) {
-        HWND control = RequireControl(dialog, id);
-        std::printf("visible=%d enabled=%d checked=%d text=", IsWindowVisible(control) ? 1 : 0,
-                    IsWindowEnabled(control) ? 1 : 0, static_cast<int>(SendMessageA(control, BM_GETCHECK, 0, 0)));
-        PrintText(control);
-        std::printf("\n");
-        return 0;
-    }
-    if (!std::strcmp(command, "combo")) {
-        HWND control = RequireControl(dialog, id);
-        std::printf("selection=%d count=%d text=", static_cast<int>(SendMessageA(control, CB_GETCURSEL, 0, 0)),
-                    static_cast<int>(SendMessageA(control, CB_GETCOUNT, 0, 0)));
-        PrintText(control);
-        std::printf("\n");
-        return 0;
-    }
-    return Usage();
+    std::fprintf(stderr, "e2e-driver: no command \"%s\"\n", words[0]);
+    return Usage(nullptr);
 }
 
 int Serve() {
-    constexpr int kMaxArguments = 16;
+    constexpr int kMaxWords = 16;
     static char line[8192];
     while (std::fgets(line, sizeof line, stdin)) {
         line[std::strcspn(line, "\r\n")] = '\0';
-        char* fields[kMaxArguments + 1] = {};
+        char* fields[kMaxWords + 1] = {};
         int count = 0;
-        for (char* field = line; field && count <= kMaxArguments; ++count) {
+        for (char* field = line; field && count <= kMaxWords; ++count) {
             fields[count] = field;
             field = std::strchr(field, '\t');
             if (field) *field++ = '\0';
         }
-        // fields[0] is the tag; in its place RunCommand sees the program's name, as in argv.
-        const char* tag = fields[0];
-        fields[0] = const_cast<char*>("e2e-driver");
-        jmp_buf failed;
-        servedCommandFailed = &failed;
-        int status;
-        if (setjmp(failed) == 0) {
-            status = RunCommand(count, fields);
-        } else {
-            status = 1;
-        }
-        servedCommandFailed = nullptr;
-        std::printf("\x1f%s %d\n", tag, status);
+        // fields[0] is the tag, the command's words follow.
+        const int status = RunCommand(fields + 1, count - 1);
+        std::printf("\x1f%s %d\n", fields[0], status);
         std::fflush(stdout);
     }
     return 0;
@@ -554,5 +594,5 @@ int Serve() {
 
 int main(int argc, char** argv) {
     if (argc == 2 && !std::strcmp(argv[1], "serve")) return Serve();
-    return RunCommand(argc, argv);
+    return RunCommand(argv + 1, argc - 1);
 }

@@ -46,16 +46,28 @@ kova_key_absent() { reg_key_absent 'HKLM\Software\KOVA' "$KOVA_VIEW"; }
 string_text() {
     "$ROOT/build/release/string-table" "$E2E_BUILD/resources/strings.rc" "$ROOT/setup/resources/resource_ids.h" "$@"
 }
-# Whether a person sees a control of the window TITLE: control_shown DESCRIPTION TITLE ID, and
-# control_hidden for one that is not on the screen.
-control_shown() { check_contains "$1" "visible=1" "$(driver state "$2" "$3")"; }
-control_hidden() { check_contains "$1" "visible=0" "$(driver state "$2" "$3")"; }
-# A control's text as the driver reads it.
-control_text() {
+# One field of what the driver reads of control ID of the window TITLE: visible, enabled or checked
+# as a number, or its whole text.
+control_field() {  # control_field TITLE ID FIELD
     local state
     state=$(driver state "$1" "$2") || return
-    printf '%s\n' "${state#* checked=* text=}"
+    if [ "$3" = text ]; then
+        printf '%s\n' "${state#* checked=* text=}"
+    elif [[ "$state" =~ (^| )$3=([0-9]+) ]]; then
+        printf '%s\n' "${BASH_REMATCH[2]}"
+    fi
 }
+control_text() { control_field "$1" "$2" text; }  # control_text TITLE ID
+# What a person sees of control ID of the window TITLE, each a check named DESCRIPTION: it is on
+# the screen or not, it takes input or is greyed, its box or button is checked, its whole text.
+control_shown() { check_equal "$1" 1 "$(control_field "$2" "$3" visible)"; }     # DESCRIPTION TITLE ID
+control_hidden() { check_equal "$1" 0 "$(control_field "$2" "$3" visible)"; }    # DESCRIPTION TITLE ID
+control_enabled() { check_equal "$1" 1 "$(control_field "$2" "$3" enabled)"; }   # DESCRIPTION TITLE ID
+control_disabled() { check_equal "$1" 0 "$(control_field "$2" "$3" enabled)"; }  # DESCRIPTION TITLE ID
+control_checked() { check_equal "$1" 1 "$(control_field "$2" "$3" checked)"; }   # DESCRIPTION TITLE ID
+control_reads() { check_equal "$1" "$4" "$(control_text "$2" "$3")"; }            # DESCRIPTION TITLE ID TEXT
+# Whether no window TITLE shows within SECONDS.
+no_window_within() { ! driver wait-window "$1" "$2"; }  # no_window_within TITLE SECONDS
 # The directory the setup dialog offers: for a first install, the Programs folder.
 default_directory() { control_text "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY; }
 # ---- what a screen reader reads of the setup dialog, through the system's accessible objects.

@@ -150,13 +150,3 @@ uninstall_from_shell_folder() {  # uninstall_from_shell_folder PROGRAM DIRECTORY
     wait_setup 30
     check_equal "exit code after Uninstall" 0 "$SETUP_EXIT"
 }
-
-# Uninstall from PROGRAM, answering the box with BUTTON (6 Yes, 7 No).
-uninstall_answering() {  # uninstall_answering PROGRAM BUTTON DIRECTORY
-    open_setup "$1" || return 1
-    click_control "$DIALOG_TITLE" $IDC_UNINSTALL
-    check_equal "the uninstall box names the directory" "$(string_text IDS_UNINSTALLED "$3")" \
-        "$(answer_box "Success" "$2")"
-    wait_setup 30
-    check_equal "exit code after Uninstall" 0 "$SETUP_EXIT"
-}

@@ -10,12 +10,12 @@ check_names() {  # check_names WHERE ID:LABEL...
     shift
     for pair in "$@"; do
         id=${pair%%:*} label=${pair#*:}
-        check_contains "$where: control $id is on display" "visible=1" "$(driver state "$DIALOG_TITLE" "$id")"
+        control_shown "$where: control $id is on display" "$DIALOG_TITLE" "$id"
         case "$label" in
             -) expected=$(control_text "$DIALOG_TITLE" "$id") ;;
             \"*) expected=${label//\"/} ;;
             *)
-                check_contains "$where: the label of $id is on display" "visible=1" "$(driver state "$DIALOG_TITLE" "$label")"
+                control_shown "$where: the label of $id is on display" "$DIALOG_TITLE" "$label"
                 expected=$(control_text "$DIALOG_TITLE" "$label")
                 ;;
         esac

@@ -24,7 +24,7 @@ first_install() {
     check_equal "Requirements label before any visit" green "$(label_colour 1)"
     check_equal "Defaults label before its visit" yellow "$(label_colour 2)"
     check_equal "Installation label before its visit" yellow "$(label_colour 3)"
-    check_contains "Install is enabled" "enabled=1" "$(driver state "$DIALOG_TITLE" $IDC_INSTALL)"
+    control_enabled "Install is enabled" "$DIALOG_TITLE" $IDC_INSTALL
     control_hidden "Uninstall is hidden" "$DIALOG_TITLE" $IDC_UNINSTALL
 
     click_tab 1
@@ -39,21 +39,21 @@ first_install() {
     control_hidden "Sorting hides Printer/Font" "$DIALOG_TITLE" $IDC_PRINTER_LIST
     click $IDC_SORT_FILES
     click $IDC_FILE_SORT_ORDER
-    check_contains "the order button turns to Descending" "text=Descending" "$(driver state "$DIALOG_TITLE" $IDC_FILE_SORT_ORDER)"
+    control_reads "the order button turns to Descending" "$DIALOG_TITLE" $IDC_FILE_SORT_ORDER "Descending"
     screenshot dialog-defaults-sorting
     click $IDC_CATEGORY_FILE_DISPLAY
     click $IDC_FILE_DISPLAY_ENHANCED
     choose_entry $IDC_FILE_DISPLAY_COLUMN 2
-    check_contains "choosing Size enables the unit list" "enabled=1" "$(driver state "$DIALOG_TITLE" $IDC_FILE_SIZE_UNIT)"
+    control_enabled "choosing Size enables the unit list" "$DIALOG_TITLE" $IDC_FILE_SIZE_UNIT
     choose_entry $IDC_FILE_SIZE_UNIT 3
     screenshot dialog-defaults-file-display
     click $IDC_CATEGORY_BACKDROP
     click $IDC_PRINT_BACKDROP
-    check_contains "the backdrop button turns to Do" "text=Do" "$(driver state "$DIALOG_TITLE" $IDC_PRINT_BACKDROP)"
+    control_reads "the backdrop button turns to Do" "$DIALOG_TITLE" $IDC_PRINT_BACKDROP "Do"
     screenshot dialog-defaults-backdrop
     click $IDC_CATEGORY_FOLDER_DISPLAY
     click $IDC_FOLDER_DISPLAY_AT_PRINT_TIME
-    check_contains "print time disables the folder radios" "enabled=0" "$(driver state "$DIALOG_TITLE" $IDC_FOLDER_DISPLAY_NORMAL)"
+    control_disabled "print time disables the folder radios" "$DIALOG_TITLE" $IDC_FOLDER_DISPLAY_NORMAL
     screenshot dialog-defaults-folder-display
     click $IDC_CATEGORY_PRINTER_FONT
     click_tab 3
@@ -146,18 +146,17 @@ scenario_second_run_offers_update_and_saves_without_installing() {
     rm "$dir/KOVA.hlp"
     start_setup "$SETUP"
     driver wait-window "$DIALOG_TITLE" 30
-    check_contains "button 1 reads Update" "text=Update" "$(driver state "$DIALOG_TITLE" $IDC_INSTALL)"
+    control_reads "button 1 reads Update" "$DIALOG_TITLE" $IDC_INSTALL "Update"
     control_shown "Uninstall is shown" "$DIALOG_TITLE" $IDC_UNINSTALL
-    check_contains "the directory field is disabled" "enabled=0" "$(driver state "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY)"
-    check_contains "the directory field shows the stored directory" "text=$INSTALL_DIR" \
-        "$(driver state "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY)"
+    control_disabled "the directory field is disabled" "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY
+    control_reads "the directory field shows the stored directory" "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY "$INSTALL_DIR"
     LABELS=$(tab_label_colours)
     check_equal "Defaults label green from the start" green "$(label_colour 2)"
     click_tab 2
-    check_contains "the stored font choice" "checked=1" "$(driver state "$DIALOG_TITLE" $IDC_USE_THIS_FONT)"
-    check_contains "the stored font size" "text=42" "$(driver state "$DIALOG_TITLE" $IDC_FONT_SIZE)"
+    control_checked "the stored font choice" "$DIALOG_TITLE" $IDC_USE_THIS_FONT
+    control_reads "the stored font size" "$DIALOG_TITLE" $IDC_FONT_SIZE "42"
     click $IDC_CATEGORY_SORTING
-    check_contains "the stored sort order" "text=Descending" "$(driver state "$DIALOG_TITLE" $IDC_FILE_SORT_ORDER)"
+    control_reads "the stored sort order" "$DIALOG_TITLE" $IDC_FILE_SORT_ORDER "Descending"
     click $IDC_SORT_AT_PRINT_TIME
     screenshot dialog-update
     click $IDC_INSTALL
@@ -185,7 +184,7 @@ scenario_without_a_printer_install_stays_disabled() {
     remove_printers
     start_setup "$SETUP"
     driver wait-window "$DIALOG_TITLE" 30
-    check_contains "Install is disabled" "enabled=0" "$(driver state "$DIALOG_TITLE" $IDC_INSTALL)"
+    control_disabled "Install is disabled" "$DIALOG_TITLE" $IDC_INSTALL
     LABELS=$(tab_label_colours)
     check_equal "Requirements label is red" red "$(label_colour 1)"
     click_tab 1
@@ -214,11 +213,11 @@ scenario_uninstall_removes_verbs_key_and_payload() {
     check "HKLM\Software\KOVA removed" kova_key_absent
     for file in KOVA.exe KOVA.hlp KOVA.cnt; do check "$file removed" test ! -e "$dir/$file"; done
     check "Setup.exe stays" test -f "$dir/Setup.exe"
-    check "answering No opens no Explorer" bash -c "! wine '$E2E_BUILD/e2e-driver.exe' wait-window KOVA 3"
+    check "answering No opens no Explorer" no_window_within KOVA 3
 
     start_setup "$SETUP"
     driver wait-window "$DIALOG_TITLE" 30
-    check_contains "the next run offers Install again" "text=Install" "$(driver state "$DIALOG_TITLE" $IDC_INSTALL)"
+    control_reads "the next run offers Install again" "$DIALOG_TITLE" $IDC_INSTALL "Install"
     click $IDC_CANCEL_BUTTON
     wait_setup
 }
@@ -250,21 +249,21 @@ scenario_change_opens_the_folder_chooser_at_the_directory() {
     local chooser="Choose a directory to install to"
     check "the chooser opens" driver wait-window "$chooser" 30
     driver settle "$chooser"
-    check_contains "its OK button reads Install" "text=Install" "$(driver state "$chooser" $IDOK)"
-    check_contains "its folder label reads Install to:" "text=Install to:" "$(driver state "$chooser" $CHOOSER_FOLDER_LABEL)"
+    control_reads "its OK button reads Install" "$chooser" $IDOK "Install"
+    control_reads "its folder label reads Install to:" "$chooser" $CHOOSER_FOLDER_LABEL "Install to:"
     control_hidden "the file name field is hidden" "$chooser" $CHOOSER_FILE_NAME
     control_hidden "the file type list is hidden" "$chooser" $CHOOSER_FILE_TYPES
     screenshot dialog-folder-chooser
     click_control "$chooser" $IDOK
     check "the chooser closes on Install" driver wait-gone "$chooser" 10
-    check_equal "Install at once keeps the directory" "$before" "$(control_text "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY)"
+    control_reads "Install at once keeps the directory" "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY "$before"
     click $IDC_CHANGE_DIRECTORY
     driver wait-window "$chooser" 30
     driver settle "$chooser"
     click_list_item "$chooser" Elsewhere 2
     click_control "$chooser" $IDCANCEL
     check "the chooser closes on Cancel" driver wait-gone "$chooser" 10
-    check_equal "Cancel keeps the directory" "$before" "$(control_text "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY)"
+    control_reads "Cancel keeps the directory" "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY "$before"
     click $IDC_CANCEL_BUTTON
     wait_setup
 }

@@ -143,7 +143,7 @@ start_without_payload() {
         "Error: SETUP did not have an embedded installation information. KOVA NOT installed!" \
         "$(answer_box "Installation Fatal Error" $IDOK 30)"
     if check "the dialog follows" driver wait-window "$DIALOG_TITLE" 30; then
-        check_equal "the Install button reads Update" Update "$(control_text "$DIALOG_TITLE" $IDC_INSTALL)"
+        control_reads "the Install button reads Update" "$DIALOG_TITLE" $IDC_INSTALL Update
         control_shown "it offers Uninstall" "$DIALOG_TITLE" $IDC_UNINSTALL
         screenshot journey-interrupted-without-payload
         click_control "$DIALOG_TITLE" $IDC_CANCEL_BUTTON
@@ -202,7 +202,7 @@ scenario_journey_refresh_ended_part_way_is_completed_by_the_next_start() {
         "$(string_text IDS_UNFINISHED "$(string_text IDS_UNFINISHED_INSTALLATION)")" \
         "$(answer_box "KOVA Installer" $IDOK 60 journey-interrupted-refresh-start-again)"
     if check "the dialog follows" driver wait-window "$DIALOG_TITLE" 120; then
-        check_equal "it offers Update" Update "$(control_text "$DIALOG_TITLE" $IDC_INSTALL)"
+        control_reads "it offers Update" "$DIALOG_TITLE" $IDC_INSTALL Update
         click_control "$DIALOG_TITLE" $IDC_CANCEL_BUTTON
     fi
     wait_setup 30

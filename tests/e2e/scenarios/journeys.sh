@@ -3,14 +3,6 @@
 
 CHOOSER="Choose a directory to install to"
 
-# Opens the chooser from the Installation page with a click on Change.
-open_chooser() {
-    click_tab 3
-    click_control "$DIALOG_TITLE" $IDC_CHANGE_DIRECTORY
-    driver wait-window "$CHOOSER" 30 || { fail "the chooser did not open"; return 1; }
-    driver settle "$CHOOSER"
-}
-
 scenario_journey_change_opens_a_subfolder_and_installs_there() {
     open_setup "$JOURNEY_SETUP" || return
     click_tab 3
@@ -22,14 +14,14 @@ scenario_journey_change_opens_a_subfolder_and_installs_there() {
     click_control "$DIALOG_TITLE" $IDC_CHANGE_DIRECTORY
     check "the chooser opens" driver wait-window "$CHOOSER" 30
     driver settle "$CHOOSER"
-    check_equal "its button reads Install" Install "$(control_text "$CHOOSER" $IDOK)"
+    control_reads "its button reads Install" "$CHOOSER" $IDOK Install
     screenshot journey-chooser-open
     click_list_item "$CHOOSER" "KOVA Tools" 2
-    check_equal "after opening a subfolder the button still reads Install" Install "$(control_text "$CHOOSER" $IDOK)"
+    control_reads "after opening a subfolder the button still reads Install" "$CHOOSER" $IDOK Install
     screenshot journey-chooser-subfolder
     click_control "$CHOOSER" $IDOK
     check "Install closes the chooser" driver wait-gone "$CHOOSER" 10
-    check_equal "the directory field shows the opened subfolder" "$start\\KOVA Tools" "$(control_text "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY)"
+    control_reads "the directory field shows the opened subfolder" "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY "$start\\KOVA Tools"
     screenshot journey-chooser-chosen
     install_and_confirm
     for file in KOVA.exe KOVA.hlp KOVA.cnt Setup.exe; do
@@ -50,7 +42,7 @@ scenario_journey_typed_directory_survives_change() {
     click_control "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY
     press End shift+Home
     type_text "$typed"
-    check_equal "the field shows what was typed" "$typed" "$(control_text "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY)"
+    control_reads "the field shows what was typed" "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY "$typed"
 
     click_control "$DIALOG_TITLE" $IDC_CHANGE_DIRECTORY
     check "the chooser opens" driver wait-window "$CHOOSER" 30
@@ -59,7 +51,7 @@ scenario_journey_typed_directory_survives_change() {
     screenshot journey-chooser-at-typed-folder
     click_control "$CHOOSER" $IDCANCEL
     check "Cancel closes the chooser" driver wait-gone "$CHOOSER" 10
-    check_equal "after Cancel the field is exactly as typed" "$typed" "$(control_text "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY)"
+    control_reads "after Cancel the field is exactly as typed" "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY "$typed"
 
     click_control "$DIALOG_TITLE" $IDC_CHANGE_DIRECTORY
     check "the chooser opens again" driver wait-window "$CHOOSER" 30
@@ -67,7 +59,7 @@ scenario_journey_typed_directory_survives_change() {
     click_list_item "$CHOOSER" Sub 2
     click_control "$CHOOSER" $IDOK
     check "Install closes the chooser" driver wait-gone "$CHOOSER" 10
-    check_equal "the field shows the opened subfolder" 'C:\Tools\Sub' "$(control_text "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY)"
+    control_reads "the field shows the opened subfolder" "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY 'C:\Tools\Sub'
     click_control "$DIALOG_TITLE" $IDC_CANCEL_BUTTON
     wait_setup 30
 }
@@ -162,10 +154,10 @@ scenario_journey_uninstall_from_a_drive_root_names_the_setup_left_there() {
     install_and_confirm
     check "KOVA.exe landed at the root of D:" test -f "$root/KOVA.exe"
     local before
-    before=$(driver windows - | sort)
+    before=$(driver windows | sort)
     uninstall_from_shell_folder "$JOURNEY_SETUP" 'D:\'
     sleep 3  # an Explorer window, were one started, shows within this time
-    check_equal "no window opens" "" "$(comm -13 <(echo "$before") <(driver windows - | sort))"
+    check_equal "no window opens" "" "$(comm -13 <(echo "$before") <(driver windows | sort))"
     check "KOVA.exe is gone" test ! -e "$root/KOVA.exe"
     check "Setup.exe stays to be deleted by hand" test -f "$root/Setup.exe"
 }
@@ -196,7 +188,7 @@ scenario_journey_upgrade_started_from_the_installed_copy() {
     check_equal "the upgrade box" "An older version (1.0c) of KOVA has been found on your system; it has been upgraded to version $KOVA_VERSION." \
         "$(answer_box "Upgraded" $IDOK)"
     check "the dialog follows" driver wait-window "$DIALOG_TITLE" 30
-    check_equal "button 1 reads Update" Update "$(control_text "$DIALOG_TITLE" $IDC_INSTALL)"
+    control_reads "button 1 reads Update" "$DIALOG_TITLE" $IDC_INSTALL Update
     click_control "$DIALOG_TITLE" $IDC_CANCEL_BUTTON
     wait_setup
     check_equal "exit code" 0 "$SETUP_EXIT"
@@ -326,12 +318,12 @@ scenario_journey_a_second_setup_brings_the_running_one_to_the_front() {
     (cd / && exec wine notepad) >/dev/null 2>&1 &
     local notepad=$!
     check "Notepad opens" driver wait-window "Untitled - Notepad" 30
-    check_equal "Notepad is in front" "Untitled - Notepad" "$(driver foreground -)"
+    check_equal "Notepad is in front" "Untitled - Notepad" "$(driver foreground)"
     start_setup "$JOURNEY_SETUP"
     wait_setup 30
     check_equal "the second setup ends at once with exit code 0" 0 "$SETUP_EXIT"
-    check_equal "the running setup's dialog is in front" "$DIALOG_TITLE" "$(driver foreground -)"
-    check_equal "one setup dialog is open" 1 "$(driver windows - | grep -cxF "$DIALOG_TITLE")"
+    check_equal "the running setup's dialog is in front" "$DIALOG_TITLE" "$(driver foreground)"
+    check_equal "one setup dialog is open" 1 "$(driver windows | grep -cxF "$DIALOG_TITLE")"
     check "nothing was stored" kova_key_absent
     screenshot journey-second-setup-brings-the-first-to-the-front
     SETUP_PID=$first
@@ -348,7 +340,7 @@ scenario_journey_a_program_holding_the_setups_place_is_reported() {
         "$(answer_box "KOVA Installer" $IDOK 60 journey-setup-place-held)"
     wait_setup 30
     check_equal "the setup ends with 1" 1 "$SETUP_EXIT"
-    check "no setup dialog opened" bash -c "! wine '$E2E_BUILD/e2e-driver.exe' wait-window '$DIALOG_TITLE' 1"
+    check "no setup dialog opened" no_window_within "$DIALOG_TITLE" 1
     check "nothing was stored" kova_key_absent
     kill "$HOLDER_PID"
     wait "$HOLDER_PID"

@@ -5,11 +5,7 @@ KEYBOARD_SETUP="${KEYBOARD_SETUP:-$E2E_BUILD/Setup.exe}"
 
 selected_tab() { driver selected-tab "$DIALOG_TITLE"; }
 # The text of a message box, read from its static control 0xFFFF.
-box_text() {
-    local state
-    state=$(driver state "$1" $MESSAGE_BOX_TEXT) || return
-    printf '%s\n' "${state#*text=}"
-}
+box_text() { control_text "$1" $MESSAGE_BOX_TEXT; }
 
 # Turns the pages with Ctrl+PgDn until PAGE is on display.
 turn_to() {  # turn_to PAGE
@@ -65,12 +61,12 @@ scenario_keyboard_only_first_install() {
     # Printer/Font: "Use this font" by arrow key, then the size typed over.
     tab_to $IDC_PICK_FONT_EVERY_TIME
     press Down
-    check_contains "Down checks Use this font" "checked=1" "$(driver state "$DIALOG_TITLE" $IDC_USE_THIS_FONT)"
+    control_checked "Down checks Use this font" "$DIALOG_TITLE" $IDC_USE_THIS_FONT
     check_contains "the font radios are one stop" "$IDC_USE_THIS_FONT Button" "$(focused "$DIALOG_TITLE")"
     tab_to $IDC_FONT_SIZE
     check_equal "the size field is read by its label" Size "$(accessible $IDC_FONT_SIZE name)"
     type_text 14
-    check_contains "the size typed over the selected text" "text=14" "$(driver state "$DIALOG_TITLE" $IDC_FONT_SIZE)"
+    control_reads "the size typed over the selected text" "$DIALOG_TITLE" $IDC_FONT_SIZE "14"
     # Sorting: Space on "Sort folders by".
     tab_to $IDC_CATEGORY_PRINTER_FONT
     press Down
@@ -78,21 +74,21 @@ scenario_keyboard_only_first_install() {
     check_contains "the focus stays on the category button" "$IDC_CATEGORY_SORTING Button" "$(focused "$DIALOG_TITLE")"
     tab_to $IDC_SORT_FOLDERS
     press space
-    check_contains "Space checks Sort folders by" "checked=1" "$(driver state "$DIALOG_TITLE" $IDC_SORT_FOLDERS)"
+    control_checked "Space checks Sort folders by" "$DIALOG_TITLE" $IDC_SORT_FOLDERS
     # File display: "Enhanced. Show" by arrow key.
     tab_to $IDC_CATEGORY_SORTING shift+Tab
     press Down
     check_contains "the focus stays on File display defaults" "$IDC_CATEGORY_FILE_DISPLAY Button" "$(focused "$DIALOG_TITLE")"
     tab_to $IDC_FILE_DISPLAY_NORMAL
     press Down
-    check_contains "Down checks Enhanced for files" "checked=1" "$(driver state "$DIALOG_TITLE" $IDC_FILE_DISPLAY_ENHANCED)"
+    control_checked "Down checks Enhanced for files" "$DIALOG_TITLE" $IDC_FILE_DISPLAY_ENHANCED
     # Folder display: "Choose settings at print time" with Space.
     tab_to $IDC_CATEGORY_FILE_DISPLAY shift+Tab
     press Down
     check_contains "the focus stays on Folder display def." "$IDC_CATEGORY_FOLDER_DISPLAY Button" "$(focused "$DIALOG_TITLE")"
     tab_to $IDC_FOLDER_DISPLAY_AT_PRINT_TIME
     press space
-    check_contains "Space checks print time for folders" "checked=1" "$(driver state "$DIALOG_TITLE" $IDC_FOLDER_DISPLAY_AT_PRINT_TIME)"
+    control_checked "Space checks print time for folders" "$DIALOG_TITLE" $IDC_FOLDER_DISPLAY_AT_PRINT_TIME
     # Backdrop: Space on "Do not".
     tab_to $IDC_CATEGORY_FOLDER_DISPLAY shift+Tab
     press Down
@@ -100,7 +96,7 @@ scenario_keyboard_only_first_install() {
     check_equal "choosing a category did not leave the page" 2 "$(selected_tab)"
     tab_to $IDC_PRINT_BACKDROP
     press space
-    check_contains "Space turns Do not into Do" "text=Do" "$(driver state "$DIALOG_TITLE" $IDC_PRINT_BACKDROP)"
+    control_reads "Space turns Do not into Do" "$DIALOG_TITLE" $IDC_PRINT_BACKDROP "Do"
     check_equal "the backdrop button is read with its sentence" "Do print the backdrop" \
         "$(accessible $IDC_PRINT_BACKDROP name)"
 
@@ -154,7 +150,7 @@ refused_at_install() {  # refused_at_install WHAT CAPTION TEXT PAGE FIELD
     check "[$1] the dialog stays open" driver wait-window "$DIALOG_TITLE" 1
     check_equal "[$1] the dialog shows the page of the field" "$4" "$(selected_tab)"
     check_contains "[$1] the field has the focus" "$5 " "$(focused "$DIALOG_TITLE")"
-    check_contains "[$1] the changed setting is kept" "checked=1" "$(driver state "$DIALOG_TITLE" $IDC_SORT_FILES)"
+    control_checked "[$1] the changed setting is kept" "$DIALOG_TITLE" $IDC_SORT_FILES
     check "[$1] nothing was stored" kova_key_absent
 }
 
@@ -178,9 +174,9 @@ scenario_bad_directory_and_font_size_keep_the_dialog() {
         local expected="The font size \"$text\" $size_message"
         [ -z "$text" ] && expected='Please enter a font size: a whole number of points from 1 to 1638, such as 12.'
         refused_at_install "size [$text]" "Font Size" "$expected" 2 $IDC_FONT_SIZE
-        check_contains "[size $text] Printer/Font is on display" "checked=1" "$(driver state "$DIALOG_TITLE" $IDC_CATEGORY_PRINTER_FONT)"
+        control_checked "[size $text] Printer/Font is on display" "$DIALOG_TITLE" $IDC_CATEGORY_PRINTER_FONT
         control_shown "[size $text] the size field is shown" "$DIALOG_TITLE" $IDC_FONT_SIZE
-        check_contains "[size $text] the text is kept" "text=$text" "$(driver state "$DIALOG_TITLE" $IDC_FONT_SIZE)"
+        control_reads "[size $text] the text is kept" "$DIALOG_TITLE" $IDC_FONT_SIZE "$text"
     done
     turn_to 2
     click_control "$DIALOG_TITLE" $IDC_CATEGORY_PRINTER_FONT
@@ -212,8 +208,7 @@ scenario_bad_directory_and_font_size_keep_the_dialog() {
         turn_to 3
         retype $IDC_INSTALLATION_DIRECTORY "${cases[i]}"
         refused_at_install "directory [${cases[i]}]" "Installation Directory" "${cases[i + 1]}" 3 $IDC_INSTALLATION_DIRECTORY
-        check_contains "[directory ${cases[i]}] the text is kept" "text=${cases[i]}" \
-            "$(driver state "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY)"
+        control_reads "[directory ${cases[i]}] the text is kept" "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY "${cases[i]}"
         [ "$i" -eq 6 ] && screenshot dialog-bad-directory-kept
     done
     check "no verb was registered" reg_key_absent 'HKCR\Directory\shell\Print'

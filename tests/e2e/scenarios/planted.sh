@@ -51,7 +51,7 @@ scenario_planted_libraries_never_run() {
     check_no_planted_library_ran chooser
 
     local directory
-    directory=$(driver state "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY | sed 's/.*text=//')
+    directory=$(control_text "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY)
     directory="$DRIVE_C/$(sed 's/^[Cc]:\\//; s/\\/\//g' <<<"$directory")"
     install_and_confirm
     check "KOVA.exe installed" test -f "$directory/KOVA.exe"
@@ -83,7 +83,7 @@ scenario_a_missing_system_library_is_named() {
             click_control "$DIALOG_TITLE" $IDC_CHANGE_DIRECTORY
         fi
         check "[$library] the error box appears" driver wait-window "Error" 30
-        text=$(driver state "Error" $MESSAGE_BOX_TEXT | sed 's/^.*text=//')
+        text=$(control_text "Error" $MESSAGE_BOX_TEXT)
         check_equal "[$library] the message" \
             "Error: the Windows library \"$library\" could not be loaded from the system directory (error 126)." "$text"
         click_control "Error" $IDOK
@@ -94,7 +94,7 @@ scenario_a_missing_system_library_is_named() {
         fi
         check "[$library] the dialog appears" driver wait-window "$DIALOG_TITLE" 30
         [ "$library" = winspool.drv ] &&
-            check_contains "[$library] Install is disabled" "enabled=0" "$(driver state "$DIALOG_TITLE" $IDC_INSTALL)"
+            control_disabled "[$library] Install is disabled" "$DIALOG_TITLE" $IDC_INSTALL
         click_control "$DIALOG_TITLE" $IDC_CANCEL_BUTTON
         wait_setup 30
         check_equal "[$library] exit code after Cancel" 0 "$SETUP_EXIT"
