@@ -1,10 +1,23 @@
 # Native build: the portable layers, host tools, unit tests, benchmarks and fuzz targets.
 
 # The one reader of the string table: the unit tests' and the fuzzers' Strings, and string-table,
-# which prints a text of it for the scripts.
+# which prints a text of it for the scripts and writes the archive marker's header for the host
+# tools and tests (kova_archive_marker: archive_marker.h, kArchiveMarkerText).
 add_library(kova_string_table STATIC ${CMAKE_SOURCE_DIR}/tools/string-table/string_table.cpp)
 target_include_directories(kova_string_table PUBLIC ${CMAKE_SOURCE_DIR}/tools/string-table)
 target_compile_options(kova_string_table PRIVATE -Werror)
+add_executable(string-table tools/string-table/main.cpp)
+target_link_libraries(string-table PRIVATE kova_string_table)
+set(KOVA_ARCHIVE_MARKER_H ${CMAKE_BINARY_DIR}/generated/archive_marker.h)
+add_custom_command(OUTPUT ${KOVA_ARCHIVE_MARKER_H}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+    COMMAND string-table ${KOVA_STRINGS_RC} ${KOVA_RESOURCE_IDS_H} IDS_ARCHIVE_MARKER
+        --header ${KOVA_ARCHIVE_MARKER_H} kArchiveMarkerText
+    DEPENDS string-table ${KOVA_STRINGS_RC} ${KOVA_RESOURCE_IDS_H} VERBATIM)
+add_custom_target(archive_marker_header DEPENDS ${KOVA_ARCHIVE_MARKER_H})
+add_library(kova_archive_marker INTERFACE)
+target_include_directories(kova_archive_marker INTERFACE ${CMAKE_BINARY_DIR}/generated)
+add_dependencies(kova_archive_marker archive_marker_header)
 
 if(KOVA_FUZZ)
     # The in-memory ports, for targets that run a whole procedure.
@@ -12,7 +25,7 @@ if(KOVA_FUZZ)
     add_library(kova_fuzz_support STATIC ${KOVA_SUPPORT_SOURCES})
     target_compile_definitions(kova_fuzz_support PRIVATE KOVA_STRINGS_RC="${KOVA_STRINGS_RC}"
         KOVA_RESOURCE_IDS_H="${KOVA_RESOURCE_IDS_H}")
-    target_link_libraries(kova_fuzz_support PUBLIC kova_operations kova_render kova_string_table)
+    target_link_libraries(kova_fuzz_support PUBLIC kova_operations kova_render kova_string_table kova_archive_marker)
     file(GLOB KOVA_FUZZERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*_fuzz.cpp)
     foreach(src ${KOVA_FUZZERS})
         get_filename_component(name ${src} NAME_WE)
@@ -20,7 +33,7 @@ if(KOVA_FUZZ)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
         target_compile_definitions(${name} PRIVATE KOVA_STRINGS_RC="${KOVA_STRINGS_RC}"
             KOVA_RESOURCE_IDS_H="${KOVA_RESOURCE_IDS_H}")
-        target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_BINARY_DIR}/generated)
+        target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
         target_link_libraries(${name} PRIVATE kova_fuzz_support)
     endforeach()
     return()
@@ -35,16 +48,12 @@ target_link_libraries(kova_posix PUBLIC kova_platform OpenSSL::Crypto)
 
 file(GLOB KOVA_SETUP_PACK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/setup-pack/*.cpp)
 add_executable(setup-pack ${KOVA_SETUP_PACK_SOURCES})
-target_include_directories(setup-pack PRIVATE ${CMAKE_BINARY_DIR}/generated)
 target_compile_definitions(setup-pack PRIVATE KOVA_VERSION="${KOVA_VERSION}")
 find_package(Threads REQUIRED)
-target_link_libraries(setup-pack PRIVATE kova_archive kova_posix Threads::Threads)
+target_link_libraries(setup-pack PRIVATE kova_archive kova_archive_marker kova_posix Threads::Threads)
 
 add_executable(scramble-text tools/scramble-text/main.cpp)
 target_link_libraries(scramble-text PRIVATE kova_text kova_posix)
-
-add_executable(string-table tools/string-table/main.cpp)
-target_link_libraries(string-table PRIVATE kova_string_table)
 
 # The SetupDialog layout for the scripts (tests/e2e/lib/checks.sh): name, offset, width and kind of each field.
 add_executable(record-layout tools/record-layout/main.cpp)
@@ -56,8 +65,9 @@ if(KOVA_BENCH)
     foreach(src ${KOVA_BENCH_SOURCES})
         get_filename_component(name ${src} NAME_WE)
         add_executable(${name} ${src})
-        target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_BINARY_DIR}/generated)
-        target_link_libraries(${name} PRIVATE kova_operations kova_render kova_posix benchmark::benchmark)
+        target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+        target_link_libraries(${name} PRIVATE kova_operations kova_render kova_posix kova_archive_marker
+            benchmark::benchmark)
     endforeach()
 endif()
 if(NOT KOVA_UNIT_TESTS)
@@ -84,11 +94,12 @@ endif()
 file(GLOB KOVA_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 file(GLOB KOVA_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp)
 add_executable(unit_tests ${KOVA_TEST_SOURCES} ${KOVA_SUPPORT_SOURCES})
-target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_BINARY_DIR}/generated)
+target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 target_compile_definitions(unit_tests PRIVATE KOVA_STRINGS_RC="${KOVA_STRINGS_RC}"
     KOVA_RESOURCE_IDS_H="${KOVA_RESOURCE_IDS_H}" KOVA_VERSION="${KOVA_VERSION}"
     KOVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-target_link_libraries(unit_tests PRIVATE kova_program kova_posix kova_string_table GTest::gtest_main GTest::gmock)
+target_link_libraries(unit_tests PRIVATE kova_program kova_posix kova_string_table kova_archive_marker
+    GTest::gtest_main GTest::gmock)
 kova_layer_probes()
 
 # One CTest test per file of tests/unit/, unit.FILE, running the suites that file defines in one
