@@ -6,6 +6,7 @@
 #include "configuration/registry_keys.h"
 #include "configuration/unfinished_work.h"
 #include "operations/install.h"
+#include "operations/remove_installed_files.h"
 #include "operations/uninstall.h"
 #include "resources/resource_ids.h"
 #include "text/message_box.h"

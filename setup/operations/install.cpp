@@ -1,15 +1,11 @@
 #include "operations/install.h"
 
-#include <cstdarg>
 #include <cstring>
 #include <iterator>
 
-#include "archive/archive.h"
 #include "archive/archive_digest.h"
-#include "archive/own_setup_file.h"
-#include "base/text_format.h"
-#include "configuration/registry_keys.h"
 #include "configuration/unfinished_work.h"
+#include "operations/file_job.h"
 #include "operations/installed_paths.h"
 #include "operations/kept_verbs.h"
 #include "operations/shared_files.h"
@@ -19,29 +15,17 @@
 
 namespace {
 
-// The steps a job runs: InstallFiles' install (also when completing one) or refresh, or the removal
-// of RemoveInstalledFiles.
-enum class Mode { Install, Upgrade, Remove };
-
-struct Job {
-    Platform& platform;
-    const char* directory;
-    Mode mode;
+// The install (also when completing one) or the refresh of InstallFiles.
+struct Job : FileJob {
     // A failure leaves the configuration and the list entry: they belong to an installation that
     // stays (the one being upgraded, or the one whose unfinished install is being completed).
     bool keepsSettings;
-    OwnSetupFile own;
-    SetupArchive archive;
-    char systemDirectory[kMaxPath] = {};
-    bool haveSystemDirectory = false;
     // The system-directory files this install has counted, by archive entry, and which of them it
     // wrote: a failed install takes both back.
     SharedFileCountBefore counted[kMaxArchiveEntries] = {};
     bool wroteShared[kMaxArchiveEntries] = {};
     // Another program's verbs whose commands this install keeps, by shell entry.
     bool keptCommand[std::size(kShellEntries)] = {};
-    // Removing: the system files the installation counted, which are the ones it releases.
-    CountedSharedFiles released = {};
     // What this install wrote, for a failed one to take back: the payload files by archive entry,
     // the copy of the setup, the shell entries it created (in their order), and the lengths of the
     // folders it made, the directory's own last.
@@ -52,40 +36,6 @@ struct Job {
     size_t madeFolders[kMaxPath / 2] = {};
     size_t madeFolderCount = 0;
 };
-
-const char* Outcome(Mode mode) {
-    switch (mode) {
-        case Mode::Install:
-            return "installed";
-        case Mode::Upgrade:
-            return "upgraded";
-        case Mode::Remove:
-            return "removed";
-    }
-    return "installed";
-}
-
-}  // namespace
-
-void ShowInstallError(Messages& messages, const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    ShowMessageV(messages, kInstallErrorCaption, kErrorBox, format, arguments);
-    va_end(arguments);
-}
-
-namespace {
-
-bool TargetPath(const Job& job, const ArchiveEntry& entry, char (&path)[kMaxPath]) {
-    if (entry.destination != 0 && !job.haveSystemDirectory) return false;
-    return BuildTargetPath(path, entry.destination != 0 ? job.systemDirectory : job.directory, entry.name);
-}
-
-// The target path, and the partial file's path beside it.
-bool EntryPathsFit(const Job& job, const ArchiveEntry& entry, char (&path)[kMaxPath]) {
-    char partial[kMaxPath];
-    return TargetPath(job, entry, path) && BuildPartialPath(partial, path);
-}
 
 // Puts the system directory's shared files and their counts back as the install found them.
 void TakeBackSharedFiles(Job& job) {
@@ -155,7 +105,7 @@ void TakeBackFiles(Job& job) {
 // write the missing files. An install takes back all it did: the verbs, the files and folders, the
 // counts of shared files.
 bool Abandon(Job& job) {
-    if (job.mode == Mode::Install) TakeBackSharedFiles(job);
+    if (job.mode == FileJobMode::Install) TakeBackSharedFiles(job);
     if (!job.keepsSettings && job.changedAnything) {
         TakeBackShellEntries(job);
         TakeBackFiles(job);
@@ -174,52 +124,8 @@ bool Abandon(Job& job) {
 
 // What a failed install says it left: nothing, when it took everything back.
 const char* FailedOutcome(const Job& job) {
-    if (job.mode == Mode::Install && !job.keepsSettings) return "installed";
-    return job.mode == Mode::Install ? "fully installed" : job.mode == Mode::Upgrade ? "fully upgraded" : "fully removed";
-}
-
-bool BuildShellValue(char (&out)[kMaxPath], const char* directory, ShellValue value) {
-    if (value == ShellValue::Icon) return BuildIconString(out, directory);
-    return BuildCommandString(out, directory, value == ShellValue::FilteredCommand);
-}
-
-// Finds the directory itself, or the first folder above it, that is a junction or a symbolic link,
-// and names it in `link`. A directory too long to hold is left to the length check.
-bool FindLinkOnTheWay(FileSystem& files, const char* directory, char (&link)[kMaxPath]) {
-    for (size_t i = 0; i < kMaxPath; ++i) {
-        const bool end = directory[i] == '\0';
-        // Each folder ends at a backslash; a drive name ("C:") and the start of a network path are none.
-        if (end || (i > 0 && directory[i] == '\\' && directory[i - 1] != '\\' && directory[i - 1] != ':')) {
-            std::memcpy(link, directory, i);
-            link[i] = '\0';
-            if (files.IsReparsePoint(link)) return true;
-        }
-        if (end) return false;
-    }
-    return false;
-}
-
-void ReportLink(Job& job, const char* link) {
-    ShowInstallError(job.platform.messages,
-                     "Error: the folder \"%.259s\" is a junction or a symbolic link to another folder. Please "
-                     "choose an installation directory that is neither a link nor inside one. KOVA NOT %s!",
-                     link, Outcome(job.mode));
-}
-
-bool CheckDirectory(Job& job) {
-    if (job.directory[0] == '\0') {
-        ShowInstallError(job.platform.messages, "Error: no installation directory was given. KOVA NOT %s!",
-                         Outcome(job.mode));
-        return false;
-    }
-    // A folder that leads elsewhere, the directory or one above it, would take the files written and
-    // deleted here, with the rights of the setup, into whatever folder it names.
-    char link[kMaxPath];
-    if (FindLinkOnTheWay(job.platform.files, job.directory, link)) {
-        ReportLink(job, link);
-        return false;
-    }
-    return true;
+    if (job.mode == FileJobMode::Install && !job.keepsSettings) return "installed";
+    return job.mode == FileJobMode::Install ? "fully installed" : "fully upgraded";
 }
 
 // The directory is held open while the files are written, so that it cannot be swapped for a link
@@ -242,58 +148,6 @@ bool HoldDirectory(Job& job) {
                          job.directory, Outcome(job.mode));
     }
     return false;
-}
-
-void ReportTooLong(Job& job) {
-    ShowInstallError(job.platform.messages,
-                     "Error: the installation directory \"%.259s\" is too long: the path of a KOVA file in it would "
-                     "exceed 259 characters. Please choose a shorter directory. KOVA NOT %s!",
-                     job.directory, Outcome(job.mode));
-}
-
-// Builds every path and string once before anything is written, so that a directory that is too
-// long is refused as a whole instead of failing halfway.
-bool CheckPaths(Job& job) {
-    if (strnlen(job.directory, kMaxPath) == kMaxPath) {
-        ReportTooLong(job);
-        return false;
-    }
-    char path[kMaxPath];
-    bool fits = true;
-    if (job.mode == Mode::Install) {
-        for (const ShellEntry& entry : kShellEntries) fits = fits && BuildShellValue(path, job.directory, entry.value);
-    }
-    if (job.mode != Mode::Remove) {
-        char partial[kMaxPath];
-        fits = fits && BuildTargetPath(path, job.directory, kSetupCopyName) && BuildPartialPath(partial, path);
-    }
-    for (ArchiveEntry entry; fits && NextArchiveEntry(job.archive, entry);) {
-        if (entry.destination != 0 && !job.haveSystemDirectory) {
-            job.haveSystemDirectory = job.platform.files.SystemDirectory(job.systemDirectory) &&
-                                      strnlen(job.systemDirectory, kMaxPath) < kMaxPath;
-            if (!job.haveSystemDirectory) {
-                ShowInstallError(
-                    job.platform.messages,
-                    "Error: the Windows system directory, where \"%s\" belongs, could not be found. KOVA NOT %s!",
-                    entry.name, Outcome(job.mode));
-                return false;
-            }
-        }
-        if (!EntryPathsFit(job, entry, path)) {
-            if (entry.destination == 0) {
-                fits = false;
-            } else {
-                ShowInstallError(
-                    job.platform.messages,
-                    "Error: the path of \"%s\" in the Windows system directory would exceed 259 characters. "
-                    "KOVA NOT %s!",
-                    entry.name, Outcome(job.mode));
-                return false;
-            }
-        }
-    }
-    if (!fits) ReportTooLong(job);
-    return fits;
 }
 
 // Creates the directory and every missing directory above it; a directory that exists already, or
@@ -390,7 +244,7 @@ void ReportWriteFailure(Job& job, const char* path, WriteFailure failure) {
         ReportUnreadableOwnFile(job);
         return;
     }
-    if (job.mode == Mode::Upgrade) {
+    if (job.mode == FileJobMode::Upgrade) {
         ShowInstallError(
             job.platform.messages,
             "Error: the file \"%s\" could not be written; it may be in use, the disk may be full or the folder "
@@ -426,7 +280,7 @@ bool WritePayload(Job& job) {
             return false;
         }
         const bool wasThere = written == RenameNewResult::AlreadyThere;
-        if (shared && job.mode == Mode::Install) {
+        if (shared && job.mode == FileJobMode::Install) {
             job.wroteShared[index] = !wasThere;
             job.counted[index] = AddSharedFileUser(job.platform.registry, path, wasThere);
         }
@@ -562,64 +416,13 @@ bool RegisterUninstallEntry(Job& job) {
     return false;
 }
 
-// Whether the uninstall releases the system file `path`: one the record lists. Without a record
-// (an installation from before it that no refresh reached), only the setup the installation was
-// made from, its kept copy, knows which files that installation counted: those of its own archive.
-bool Releases(Job& job, const char* path) {
-    if (job.released.record != CountedRecord::Missing) return job.released.Lists(path);
-    char keptCopy[kMaxPath];
-    return BuildTargetPath(keptCopy, job.directory, kSetupCopyName) && job.platform.files.IsOwnExecutable(keptCopy);
-}
-
-// A record that cannot be read releases nothing: the files it may have named stay, with their counts.
-void ReportUnreadableRecord(Job& job) {
-    ShowMessage(job.platform.messages, kInstallErrorCaption, MessageStyle::Ok | MessageStyle::IconWarning,
-                "KOVA's record of its shared files (HKEY_LOCAL_MACHINE\\%s, \"%s\") cannot be read: its files in "
-                "%s are left in place, with their counts.",
-                kKovaKey, kCountedFilesValue, job.systemDirectory);
-}
-
-// Deletes every payload file; one that is gone already is passed over. A shared system file goes
-// only with its last user. Every file that stays against that is named in one message.
-bool RemovePayload(Job& job) {
-    FileSystem& files = job.platform.files;
-    char path[kMaxPath];
-    char stayed[kMaxArchiveEntries * (kMaxPath + 1) + 1] = {};
-    size_t stayedLength = 0;
-    if (job.haveSystemDirectory) {
-        ReadCountedSharedFiles(job.platform.registry, job.released);
-        if (job.released.record == CountedRecord::Unreadable) ReportUnreadableRecord(job);
-    }
-    for (ArchiveEntry entry; NextArchiveEntry(job.archive, entry);) {
-        TargetPath(job, entry, path);
-        const bool shared = entry.destination != 0;
-        if (shared && !Releases(job, path)) continue;
-        if (shared && ReleaseSharedFile(job.platform.registry, path) == SharedFileRelease::StillUsed) continue;
-        // A file held open by another program can be neither deleted nor read: still there, it is left.
-        if (!files.Delete(path) && files.Exists(path)) {
-            stayedLength +=
-                static_cast<size_t>(FormatText(stayed + stayedLength, sizeof stayed - stayedLength, "%s\n", path));
-        } else if (shared) {
-            ForgetSharedFile(job.platform.registry, path);
-        }
-    }
-    if (stayedLength == 0) return true;
-    static_assert(sizeof stayed + 512 <= kMessageCapacity, "the message holds every file left in place");
-    ShowInstallError(job.platform.messages,
-                     "Error: these files could not be deleted and are left in place:\n%s\nKOVA's registry entries are "
-                     "removed. Please delete the files by hand, with the copy of SETUP in %s. KOVA NOT fully removed!",
-                     stayed, job.directory);
-    return false;
-}
-
 // Opens the own file, finds the archive and checks the directory and every path; false, the reason
-// shown, when any of that fails. A body that fails its digest is treated as a damaged archive;
-// removing reads only the names.
+// shown, when any of that fails. A body that fails its digest is treated as a damaged archive.
 bool Prepare(Job& job) {
     Platform& platform = job.platform;
     const bool opened = job.own.Open();
     const bool found = opened && FindSetupArchive(platform, job.own, job.archive) == ArchiveStatus::Found &&
-                       (job.mode == Mode::Remove || ArchiveDigestsMatch(platform, job.own, job.archive));
+                       ArchiveDigestsMatch(platform, job.own, job.archive);
     if (!opened || job.own.Failed()) {
         ReportUnreadableOwnFile(job);
         return false;
@@ -665,42 +468,9 @@ bool RunRefresh(Job& job) {
 
 bool InstallFiles(Platform& platform, const char* directory, InstallMode mode) {
     const bool upgrading = mode == InstallMode::Upgrade;
-    const Mode steps = upgrading ? Mode::Upgrade : Mode::Install;
-    Job job{platform, directory, steps, upgrading || mode == InstallMode::Complete, OwnSetupFile(platform.files), {}};
-    if (job.mode == Mode::Install) return RunInstall(job);
+    const FileJobMode steps = upgrading ? FileJobMode::Upgrade : FileJobMode::Install;
+    Job job{{platform, directory, steps, OwnSetupFile(platform.files), {}}, upgrading || mode == InstallMode::Complete};
+    if (job.mode == FileJobMode::Install) return RunInstall(job);
     if (!Prepare(job)) return Abandon(job);
     return RunRefresh(job);
-}
-
-namespace {
-
-// The names of the files to delete, from an archive whose bodies need not be read.
-bool FindFileNames(Job& job) {
-    return job.own.Open() && FindSetupArchive(job.platform, job.own, job.archive) == ArchiveStatus::Found;
-}
-
-RemovalOutcome RemoveNamedFiles(Job& job) {
-    if (!CheckDirectory(job) || !CheckPaths(job)) return RemovalOutcome::FilesLeft;
-    return RemovePayload(job) ? RemovalOutcome::Removed : RemovalOutcome::FilesLeft;
-}
-
-}  // namespace
-
-bool InstalledFilesCanBeNamed(Platform& platform, const char* directory) {
-    Job job{platform, directory, Mode::Remove, false, OwnSetupFile(platform.files), {}};
-    if (FindFileNames(job)) return true;
-    char copy[kMaxPath];
-    if (!BuildTargetPath(copy, directory, kSetupCopyName)) return false;
-    Job fromCopy{platform, directory, Mode::Remove, false, OwnSetupFile(platform.files, copy), {}};
-    return FindFileNames(fromCopy);
-}
-
-RemovalOutcome RemoveInstalledFiles(Platform& platform, const char* directory) {
-    Job job{platform, directory, Mode::Remove, false, OwnSetupFile(platform.files), {}};
-    if (FindFileNames(job)) return RemoveNamedFiles(job);
-    // A setup without payload takes the names from the copy the install kept in the directory.
-    char copy[kMaxPath];
-    if (!BuildTargetPath(copy, directory, kSetupCopyName)) return RemovalOutcome::PayloadNotRead;
-    Job fromCopy{platform, directory, Mode::Remove, false, OwnSetupFile(platform.files, copy), {}};
-    return FindFileNames(fromCopy) ? RemoveNamedFiles(fromCopy) : RemovalOutcome::PayloadNotRead;
 }

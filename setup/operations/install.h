@@ -1,18 +1,14 @@
 #pragma once
-// InstallFiles: the one procedure that puts KOVA's files on the machine, refreshes them during a
-// version upgrade, or deletes them during an uninstall.
+// InstallFiles: the one procedure that puts KOVA's files on the machine, or refreshes them during a
+// version upgrade. Its failures are said in the "Installation Fatal Error" box (ShowInstallError).
 #include <cstddef>
 
+#include "operations/file_job.h"
 #include "platform/ports.h"
 
-inline constexpr char kInstallErrorCaption[] = "Installation Fatal Error";
 inline constexpr char kNoArchiveText[] =
     "Error: SETUP did not have an embedded installation information. KOVA NOT installed!";
 inline constexpr char kInstallerCaption[] = "KOVA Installer";
-
-// The "Installation Fatal Error" box of every failure to install, refresh, remove or store the
-// settings, its text formatted as ShowMessage does.
-__attribute__((format(printf, 2, 3))) void ShowInstallError(Messages& messages, const char* format, ...);
 
 enum class InstallMode {
     // Registers the shell verbs and the icon, creates the directory, writes the payload files and
@@ -32,21 +28,5 @@ enum class InstallMode {
 };
 
 // Looks for the payload and checks every path before it changes anything. Returns true only when
-// everything was written (or deleted); every failure has been reported in one message box.
+// everything was written; every failure has been reported in one message box.
 bool InstallFiles(Platform& platform, const char* directory, InstallMode mode);
-
-enum class RemovalOutcome {
-    Removed,         // every payload file is gone
-    FilesLeft,       // files that could not be deleted were named in a message
-    PayloadNotRead,  // neither this setup nor the kept copy names the files (no payload, a damaged one, an
-                     // unreadable file): nothing deleted, nothing said
-};
-
-// True when the files of an installation in `directory` can be named: this setup carries them, or
-// the copy of the setup kept in the directory does.
-bool InstalledFilesCanBeNamed(Platform& platform, const char* directory);
-
-// Deletes the payload files and releases the system files the installation recorded as counted;
-// tells why it failed. The names of the files come from this setup's payload, or, when it carries
-// none, from the copy of the setup that the install kept in the directory.
-RemovalOutcome RemoveInstalledFiles(Platform& platform, const char* directory);

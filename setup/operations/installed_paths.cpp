@@ -31,6 +31,11 @@ bool BuildIconString(char (&out)[kMaxPath], const char* directory) {
     return Fits(FormatText(out, kMaxPath, "%s%sKOVA.exe,0", directory, Separator(directory)), out);
 }
 
+bool BuildShellValue(char (&out)[kMaxPath], const char* directory, ShellValue value) {
+    if (value == ShellValue::Icon) return BuildIconString(out, directory);
+    return BuildCommandString(out, directory, value == ShellValue::FilteredCommand);
+}
+
 bool IsKovaCommandText(const char* command, const char* directory) {
     char program[kMaxPath];
     if (!BuildTargetPath(program, directory, "KOVA.exe")) return false;

@@ -4,6 +4,7 @@
 // with. Install, uninstall and the entry in the list of installed programs all build them here.
 #include <cstddef>
 
+#include "configuration/registry_keys.h"
 #include "platform/ports.h"
 
 // The name of the copy of the setup program kept in the installation directory.
@@ -20,6 +21,8 @@ inline constexpr size_t kMaxInstallDirectoryLength = kMaxPath - 1 - 34;
 // "C:\KOVA.exe" dir="%1". Each returns false, with `out` empty, when the result would not fit.
 bool BuildCommandString(char (&out)[kMaxPath], const char* directory, bool filtered);
 bool BuildIconString(char (&out)[kMaxPath], const char* directory);
+// The string of a shell entry: the command, the filtered command or the icon.
+bool BuildShellValue(char (&out)[kMaxPath], const char* directory, ShellValue value);
 // True when `command` starts KOVA.exe of `directory`: the quoted program path of today's verbs, or
 // the unquoted one older setups wrote ("C:\KOVA\KOVA.exe dir=..."), whatever follows it. The path is
 // compared without regard to letter case, as Windows compares paths.

@@ -6,7 +6,7 @@
 #include "configuration/configuration.h"
 #include "configuration/registry_keys.h"
 #include "configuration/unfinished_work.h"
-#include "operations/install.h"
+#include "operations/remove_installed_files.h"
 #include "operations/installed_paths.h"
 #include "operations/kept_verbs.h"
 #include "operations/uninstall_entry.h"

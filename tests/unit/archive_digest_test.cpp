@@ -11,6 +11,7 @@
 #include "fake_hashing.h"
 #include "fake_platform.h"
 #include "operations/install.h"
+#include "operations/remove_installed_files.h"
 #include "platform/hashing_posix.h"
 #include "rc_strings.h"
 #include "setup_image.h"

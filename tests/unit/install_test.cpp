@@ -14,6 +14,7 @@
 #include "fake_desktop.h"
 #include "fake_platform.h"
 #include "operations/installed_paths.h"
+#include "operations/remove_installed_files.h"
 #include "operations/shared_files.h"
 #include "operations/uninstall.h"
 #include "operations/uninstall_entry.h"
