@@ -75,7 +75,10 @@ OtherEntries FindOtherEntries(const wchar_t* folder, const OwnFileNames& own, ch
     lstrcpyW(path + length, L"\\*");
     WIN32_FIND_DATAW found;
     const HANDLE search = FindFirstFileW(path, &found);
-    if (search == INVALID_HANDLE_VALUE) return OtherEntries::Unreadable;
+    // An empty drive root lists nothing at all, not even "." and "..".
+    if (search == INVALID_HANDLE_VALUE) {
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? OtherEntries::None : OtherEntries::Unreadable;
+    }
     OtherEntries result = OtherEntries::None;
     do {
         if (IsDotName(found.cFileName)) continue;
