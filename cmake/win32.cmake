@@ -117,7 +117,8 @@ add_custom_target(setup_with_payload ALL DEPENDS ${CMAKE_BINARY_DIR}/Setup.exe)
 
 # Renders one page text or the banner into a window the size of the tab display area, for screenshots.
 file(GLOB KOVA_RENDER_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/setup/render/*_win32.cpp)
-add_executable(render-window WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/render_window.cpp ${KOVA_RENDER_WIN32_SOURCES} ${KOVA_RC})
+add_executable(render-window WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/render_window.cpp ${KOVA_RENDER_WIN32_SOURCES}
+               ${CMAKE_SOURCE_DIR}/setup/platform/system_libraries_win32.cpp ${KOVA_RC})
 add_dependencies(render-window banner_resource)
 target_link_options(render-window PRIVATE -static -s)
 target_link_libraries(render-window PRIVATE kova_core comctl32 gdi32 user32)

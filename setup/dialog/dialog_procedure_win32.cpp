@@ -12,6 +12,7 @@
 #include "configuration/setup_dialog_record.h"
 #include "dialog/control_groups.h"
 #include "dialog/defaults_page.h"
+#include "dialog/dialog_dpi_win32.h"
 #include "dialog/folder_chooser_win32.h"
 #include "dialog/installation_directory.h"
 #include "dialog/installation_state.h"
@@ -24,8 +25,10 @@
 #include "platform/platform_win32.h"
 #include "platform/volumes_win32.h"
 #include "render/page_painter_win32.h"
+#include "render/dpi_scale.h"
 #include "render/page_text.h"
 #include "render/scrolling_banner_win32.h"
+#include "render/window_dpi_win32.h"
 #include "resources/resource_ids.h"
 #include "setup.h"
 #include "text/text_format.h"
@@ -39,7 +42,9 @@ constexpr UINT_PTR kBannerTimer = 1026;
 constexpr UINT kBannerPeriod = 10;  // milliseconds
 constexpr int kLabelCapacity = 255;
 constexpr ATOM kDialogClass = 32770;
-constexpr int kLabelMargin = 2;  // pixels kept clear on either side of a tab label
+constexpr int kLabelMargin = 2;  // pixels at 96 DPI kept clear on either side of a tab label
+constexpr int kLabelHeight = 14;  // pixels at 96 DPI
+constexpr UINT kRemakeForDpi = WM_APP + 1;
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kYellow = RGB(240, 240, 0);
@@ -51,6 +56,7 @@ struct DialogState {
     SetupDialog record;
     Installation installation;
     ScrollingBanner banner;
+    ProgramIcon icon;
     // Reports survive from paint to paint for the dialog's lifetime, so a malformed text raises one box.
     ReportedTexts reportedTexts;
     HHOOK pageKeysHook;
@@ -147,6 +153,13 @@ void StartBanner(HWND dialog, ScrollingBanner& banner) {
     SetTimer(dialog, kBannerTimer, kBannerPeriod, nullptr);
 }
 
+// Six labels' widths fill the strip.
+void SizeTabs(HWND tabs) {
+    RECT client;
+    GetClientRect(tabs, &client);
+    SendMessageA(tabs, TCM_SETITEMSIZE, 0, MAKELPARAM((client.right - client.left) / 6, 0));
+}
+
 // The tab strip keeps a copy of each label.
 void InsertTabs(HWND dialog, Strings& strings) {
     const HWND tabs = TabStrip(dialog);
@@ -160,9 +173,7 @@ void InsertTabs(HWND dialog, Strings& strings) {
         item.iImage = -1;
         SendMessageA(tabs, TCM_INSERTITEMA, page, reinterpret_cast<LPARAM>(&item));
     }
-    RECT client;
-    GetClientRect(tabs, &client);
-    SendMessageA(tabs, TCM_SETITEMSIZE, 0, MAKELPARAM((client.right - client.left) / 6, 0));
+    SizeTabs(tabs);
 }
 
 BOOL OnInitDialog(HWND dialog, DialogState& state) {
@@ -174,6 +185,7 @@ BOOL OnInitDialog(HWND dialog, DialogState& state) {
     CheckDlgButton(dialog, IDC_PICK_FONT_EVERY_TIME, BST_CHECKED);
     CheckDlgButton(dialog, IDC_USE_DEFAULT_PRINTER, BST_CHECKED);
     SetProgramIcon(dialog);
+    state.icon.Show(dialog, IDC_PROGRAM_ICON, WindowDpi(dialog));
     FillDefaultsLists(controls, platform.strings);
     SetCaption(dialog, platform.strings);
     StartBanner(dialog, state.banner);
@@ -330,18 +342,19 @@ bool LabelColour(const SetupDialog& record, UINT page, COLORREF& colour) {
     }
 }
 
-HFONT LabelFont(int characterWidth, int weight) {
-    return CreateFontA(14, characterWidth, 0, 0, weight, FALSE, FALSE, FALSE, OEM_CHARSET, OUT_DEFAULT_PRECIS,
+HFONT LabelFont(int height, int characterWidth, int weight) {
+    return CreateFontA(height, characterWidth, 0, 0, weight, FALSE, FALSE, FALSE, OEM_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Times New Roman");
 }
 
 // The label's characters are a thirteenth of the tab's width wide, narrowed until the whole label
 // fits the tab: a long label such as "Requirements" would otherwise lose its first and last letters.
-HFONT FittingLabelFont(HDC dc, const RECT& item, int weight, const char* label) {
-    const int room = item.right - item.left - 2 * kLabelMargin;
+HFONT FittingLabelFont(HDC dc, const RECT& item, int dpi, int weight, const char* label) {
+    const int room = item.right - item.left - 2 * ScaleForDpi(kLabelMargin, dpi);
+    const int height = ScaleForDpi(kLabelHeight, dpi);
     const int length = static_cast<int>(std::strlen(label));
     for (int width = (item.right - item.left) / 13;; --width) {
-        const HFONT font = LabelFont(width, weight);
+        const HFONT font = LabelFont(height, width, weight);
         if (width <= 1) return font;
         const HGDIOBJ previous = SelectObject(dc, font);
         SIZE extent = {};
@@ -361,7 +374,7 @@ void DrawTabLabel(const DRAWITEMSTRUCT& draw, const SetupDialog& record) {
     SendMessageA(draw.hwndItem, TCM_GETITEMA, draw.itemID, reinterpret_cast<LPARAM>(&item));
 
     const int weight = (draw.itemState & ODS_SELECTED) ? FW_BOLD : FW_NORMAL;
-    const HFONT font = FittingLabelFont(draw.hDC, draw.rcItem, weight, label);
+    const HFONT font = FittingLabelFont(draw.hDC, draw.rcItem, WindowDpi(draw.hwndItem), weight, label);
     const HGDIOBJ previousFont = SelectObject(draw.hDC, font);
     COLORREF colour;
     const bool coloured = LabelColour(record, draw.itemID, colour);
@@ -402,6 +415,23 @@ BOOL OnDrawItem(HWND dialog, DialogState& state, const DRAWITEMSTRUCT& draw) {
     return TRUE;
 }
 
+// The dialog manager scales the dialog's own controls to a new DPI; what the dialog paints itself is
+// remade once that is done, from the controls' new sizes.
+BOOL OnDpiChanged(HWND dialog, const RECT& suggested) {
+    SetWindowPos(dialog, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    PostMessageA(dialog, kRemakeForDpi, 0, 0);
+    return TRUE;
+}
+
+BOOL RemakeForDpi(HWND dialog, DialogState& state) {
+    state.icon.Show(dialog, IDC_PROGRAM_ICON, WindowDpi(dialog));
+    CreateBannerFromResource(state.banner, GetDlgItem(dialog, IDC_BANNER_STRIP), ModuleInstance());
+    SizeTabs(TabStrip(dialog));
+    InvalidateRect(dialog, nullptr, TRUE);
+    return TRUE;
+}
+
 BOOL OnPageSpinner(HWND dialog, SetupDialog& record) {
     record.currentTextPage = LOWORD(SendDlgItemMessageA(dialog, IDC_PAGE_SPINNER, UDM_GETPOS, 0, 0));
     InvalidateRect(TabStrip(dialog), nullptr, TRUE);
@@ -433,6 +463,10 @@ INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
             return TRUE;
         case WM_VSCROLL:
             return OnPageSpinner(dialog, state->record);
+        case WM_DPICHANGED:
+            return OnDpiChanged(dialog, *reinterpret_cast<const RECT*>(lParam));
+        case kRemakeForDpi:
+            return RemakeForDpi(dialog, *state);
         default:
             return FALSE;
     }
@@ -442,7 +476,7 @@ INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 void RunSetupDialog(HINSTANCE instance) {
     DialogState state{};
-    DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_SETUP), nullptr, DialogProcedure, reinterpret_cast<LPARAM>(&state));
+    ScaledDialogBox(instance, IDD_SETUP, DialogProcedure, reinterpret_cast<LPARAM>(&state));
 }
 
 bool ShowRunningSetup(Strings& strings) {

@@ -35,11 +35,15 @@ void RestrictLibrarySearch() {
     if (setDefaultDirectories == nullptr || !setDefaultDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) SetDllDirectoryA("");
 }
 
-FARPROC SystemLibraryEntry(const char* library, const char* entry) {
+FARPROC OptionalSystemEntry(const char* library, const char* entry) {
     HMODULE module = LoadLibraryExA(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     // A system without the search flags refuses them as an invalid parameter.
     if (module == nullptr && GetLastError() == ERROR_INVALID_PARAMETER) module = LoadFromSystemDirectory(library);
-    const FARPROC address = module ? GetProcAddress(module, entry) : nullptr;
+    return module ? GetProcAddress(module, entry) : nullptr;
+}
+
+FARPROC SystemLibraryEntry(const char* library, const char* entry) {
+    const FARPROC address = OptionalSystemEntry(library, entry);
     if (address == nullptr) ShowLoadFailure(library, GetLastError());
     return address;
 }

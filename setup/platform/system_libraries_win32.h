@@ -15,10 +15,18 @@ void RestrictLibrarySearch();
 // user which library could not be loaded and returns nullptr.
 FARPROC SystemLibraryEntry(const char* library, const char* entry);
 
-// The same, as a function of type `Function`.
+// The same for an entry that older systems lack, which the caller does without: nullptr, the user
+// not told, when it is missing.
+FARPROC OptionalSystemEntry(const char* library, const char* entry);
+
+// Either, as a function of type `Function`.
 template <class Function>
 Function SystemLibraryFunction(const char* library, const char* entry) {
     return reinterpret_cast<Function>(reinterpret_cast<void*>(SystemLibraryEntry(library, entry)));
+}
+template <class Function>
+Function OptionalSystemFunction(const char* library, const char* entry) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(OptionalSystemEntry(library, entry)));
 }
 
 // Loads the common controls from the system directory and registers their window classes, which

@@ -4,8 +4,10 @@
 
 #include <array>
 
+#include "render/dpi_scale.h"
 #include "render/page_text.h"
 #include "render/text_device_win32.h"
+#include "render/window_dpi_win32.h"
 
 namespace {
 
@@ -14,13 +16,16 @@ HFONT CreatePageFont(int height, int weight) {
                        CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Times New Roman");
 }
 
-// The three fonts of the page texts, created for one paint.
+constexpr int kTextHeight = 12;   // pixels at 96 DPI
+constexpr int kTitleHeight = 14;  // pixels at 96 DPI
+
+// The three fonts of the page texts, created for one paint at the window's DPI.
 class PageFonts {
 public:
-    PageFonts()
-        : normal(CreatePageFont(-12, FW_NORMAL)),
-          bold(CreatePageFont(-12, FW_BOLD)),
-          title(CreatePageFont(-14, FW_BOLD)) {}
+    explicit PageFonts(int dpi)
+        : normal(CreatePageFont(-ScaleForDpi(kTextHeight, dpi), FW_NORMAL)),
+          bold(CreatePageFont(-ScaleForDpi(kTextHeight, dpi), FW_BOLD)),
+          title(CreatePageFont(-ScaleForDpi(kTitleHeight, dpi), FW_BOLD)) {}
     ~PageFonts() {
         DeleteObject(normal);
         DeleteObject(bold);
@@ -78,7 +83,7 @@ int32_t PaintPageText(const DRAWITEMSTRUCT& draw, const SetupDialog& record, boo
     PaintBackground(tab, dc);
     const int previousMode = SetBkMode(dc, TRANSPARENT);
     const HGDIOBJ previousFont = GetCurrentObject(dc, OBJ_FONT);
-    const PageFonts fonts;
+    const PageFonts fonts(WindowDpi(tab));
     Win32TextDevice device(dc, fonts.normal, fonts.bold, fonts.title);
     const int32_t pages = RenderPageText(device, messages, reported, {area.left, area.top, area.right, area.bottom},
                                          text.data(), record.currentTextPage);

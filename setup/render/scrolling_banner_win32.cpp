@@ -3,6 +3,8 @@
 #include <cstring>
 #include <span>
 
+#include "render/dpi_scale.h"
+#include "render/window_dpi_win32.h"
 #include "resources/resource_ids.h"
 #include "text/scramble_codec.h"
 
@@ -92,5 +94,5 @@ void CreateBannerFromResource(ScrollingBanner& banner, HWND host, HMODULE module
             text = ScrambleCodec(block, true, 0);
         }
     }
-    banner.Create(host, text.empty() ? nullptr : text.c_str(), kBannerStep);
+    banner.Create(host, text.empty() ? nullptr : text.c_str(), ScaleForDpi(kBannerStep, WindowDpi(host)));
 }

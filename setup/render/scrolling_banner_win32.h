@@ -8,7 +8,7 @@
 #include "platform/byte_buffer.h"
 #include "render/banner_geometry.h"
 
-inline constexpr int32_t kBannerStep = 2;  // pixels per frame
+inline constexpr int32_t kBannerStep = 2;  // pixels per frame at 96 DPI
 
 class ScrollingBanner {
 public:
@@ -42,5 +42,5 @@ private:
 };
 
 // Creates `banner` on `host` from the scrambled "AFXBIN1" resource 112 of `module`, with the
-// banner's step. A missing or damaged resource leaves the banner empty.
+// banner's step at the host's DPI. A missing or damaged resource leaves the banner empty.
 void CreateBannerFromResource(ScrollingBanner& banner, HWND host, HMODULE module);
