@@ -28,6 +28,7 @@
 #include "render/dpi_scale.h"
 #include "render/page_text.h"
 #include "render/scrolling_banner_win32.h"
+#include "render/themed_pane_win32.h"
 #include "render/window_dpi_win32.h"
 #include "resources/resource_ids.h"
 #include "setup.h"
@@ -57,6 +58,9 @@ struct DialogState {
     Installation installation;
     ScrollingBanner banner;
     ProgramIcon icon;
+    // The tab strip's body in the visual style, behind the page controls that lie on it; none in the
+    // classic look, where they take the dialog's colour as the body has it.
+    HBRUSH paneBrush;
     // Reports survive from paint to paint for the dialog's lifetime, so a malformed text raises one box.
     ReportedTexts reportedTexts;
     HHOOK pageKeysHook;
@@ -176,6 +180,27 @@ void InsertTabs(HWND dialog, Strings& strings) {
     SizeTabs(tabs);
 }
 
+void MakePaneBrush(HWND dialog, DialogState& state) {
+    if (state.paneBrush != nullptr) DeleteObject(state.paneBrush);
+    state.paneBrush = CreatePaneBrush(TabStrip(dialog));
+}
+
+// A control on the tab strip's body draws its background with the body's brush, aligned with the
+// strip; the others keep the dialog's colour.
+INT_PTR OnControlColour(HWND dialog, const DialogState& state, HDC dc, HWND control) {
+    if (state.paneBrush == nullptr) return FALSE;
+    RECT strip;
+    RECT place;
+    GetWindowRect(TabStrip(dialog), &strip);
+    GetWindowRect(control, &place);
+    if (place.left < strip.left || place.top < strip.top || place.right > strip.right || place.bottom > strip.bottom) {
+        return FALSE;
+    }
+    SetBkMode(dc, TRANSPARENT);
+    SetBrushOrgEx(dc, strip.left - place.left, strip.top - place.top, nullptr);
+    return reinterpret_cast<INT_PTR>(state.paneBrush);
+}
+
 BOOL OnInitDialog(HWND dialog, DialogState& state) {
     state.messages.owner = dialog;
     Platform& platform = state.platform;
@@ -198,6 +223,7 @@ BOOL OnInitDialog(HWND dialog, DialogState& state) {
     SetDefaultsFromRecord(controls, platform.strings, record);
     CheckRegistryPrivilege(platform.registry, record);
     InsertTabs(dialog, platform.strings);
+    MakePaneBrush(dialog, state);
     CheckPrinters(Win32Printers(), controls, record);
     Win32FontFaces fonts(dialog);
     // Settings reset by an upgrade name no printer, font or size: the new installation's choices stand in.
@@ -214,6 +240,8 @@ void EndSetupDialog(HWND dialog, DialogState& state) {
     KillTimer(dialog, kBannerTimer);
     state.banner.Release();
     SetWindowLongPtrA(dialog, GWLP_USERDATA, 0);
+    if (state.paneBrush != nullptr) DeleteObject(state.paneBrush);
+    state.paneBrush = nullptr;
     EndDialog(dialog, 0);
 }
 
@@ -428,6 +456,7 @@ BOOL RemakeForDpi(HWND dialog, DialogState& state) {
     state.icon.Show(dialog, IDC_PROGRAM_ICON, WindowDpi(dialog));
     CreateBannerFromResource(state.banner, GetDlgItem(dialog, IDC_BANNER_STRIP), ModuleInstance());
     SizeTabs(TabStrip(dialog));
+    MakePaneBrush(dialog, state);
     InvalidateRect(dialog, nullptr, TRUE);
     return TRUE;
 }
@@ -465,6 +494,9 @@ INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
             return OnPageSpinner(dialog, state->record);
         case WM_DPICHANGED:
             return OnDpiChanged(dialog, *reinterpret_cast<const RECT*>(lParam));
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            return OnControlColour(dialog, *state, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
         case kRemakeForDpi:
             return RemakeForDpi(dialog, *state);
         default:

@@ -7,6 +7,7 @@
 #include "render/dpi_scale.h"
 #include "render/page_text.h"
 #include "render/text_device_win32.h"
+#include "render/themed_pane_win32.h"
 #include "render/window_dpi_win32.h"
 
 namespace {
@@ -59,8 +60,11 @@ HDC PageContext(HWND tab, HDC paintDc, const RECT& area) {
 }
 
 // Drawn again over its old self, anti-aliased text would grow bolder each time. So the part of the
-// display area being painted first gets the tab strip's own background, as its erasing paints it.
-void PaintBackground(HWND tab, HDC dc) { SendMessageA(tab, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0); }
+// display area being painted first gets the tab strip's own body: as the visual style draws the
+// pane, or in the classic look as the strip's erasing paints it.
+void PaintBackground(HWND tab, HDC dc, const RECT& area) {
+    if (!PaintThemedPane(tab, dc, area)) SendMessageA(tab, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+}
 
 }  // namespace
 
@@ -80,7 +84,7 @@ int32_t PaintPageText(const DRAWITEMSTRUCT& draw, const SetupDialog& record, boo
     }
 
     HDC dc = PageContext(tab, draw.hDC, area);
-    PaintBackground(tab, dc);
+    PaintBackground(tab, dc, area);
     const int previousMode = SetBkMode(dc, TRANSPARENT);
     const HGDIOBJ previousFont = GetCurrentObject(dc, OBJ_FONT);
     const PageFonts fonts(WindowDpi(tab));

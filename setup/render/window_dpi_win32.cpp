@@ -9,9 +9,11 @@ int32_t ScreenDpi() {
     return dpi;
 }
 
+// Looked up once: every paint asks.
 int32_t WindowDpi(HWND window) {
     using GetDpiForWindowEntry = UINT(WINAPI*)(HWND);
-    const auto getDpiForWindow = OptionalSystemFunction<GetDpiForWindowEntry>("user32.dll", "GetDpiForWindow");
+    static const auto getDpiForWindow =
+        OptionalSystemFunction<GetDpiForWindowEntry>("user32.dll", "GetDpiForWindow");
     const UINT dpi = getDpiForWindow ? getDpiForWindow(window) : 0;
     return dpi != 0 ? static_cast<int32_t>(dpi) : ScreenDpi();
 }

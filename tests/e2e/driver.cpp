@@ -41,6 +41,12 @@
 //                                               foreground window) has handled the input that reached
 //                                               it before; at once when there is no such window, and
 //                                               after SECONDS (10) while the thread is busy
+//   e2e-driver children TITLE                   "ID left top right bottom" on the screen of each visible
+//                                               control of the window TITLE, one a line
+//   e2e-driver module TITLE NAME                "PATH VERSION" of the library NAME (comctl32.dll) as the
+//                                               process of the window TITLE loaded it
+//   e2e-driver dpi-changed TITLE DPI L T R B    WM_DPICHANGED to the window TITLE for DPI with the
+//                                               suggested rectangle L T R B (in the window's memory)
 //   e2e-driver serve                            one process for many commands, so that a scenario starts
 //                                               Wine once for them: each line of standard input is
 //                                               TAG, COMMAND and its arguments separated by tabs; the
@@ -50,6 +56,7 @@
 //                                               of its own does, and the process serves on.
 #include <windows.h>
 #include <commctrl.h>
+#include <psapi.h>
 #include <sddl.h>
 
 #include <csetjmp>
@@ -182,6 +189,59 @@ int HoldFor(HANDLE held, double seconds) {
     Sleep(static_cast<DWORD>(seconds * 1000));
     CloseHandle(held);
     return 0;
+}
+
+// The file and version ("6.10.0.0") of the library `name` in the process of `window`.
+int PrintModule(HWND window, const char* name) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+    HMODULE modules[512];
+    DWORD needed = 0;
+    if (!process || !EnumProcessModules(process, modules, sizeof modules, &needed)) return 1;
+    int status = 1;
+    for (DWORD index = 0; index < needed / sizeof(HMODULE) && index < 512 && status != 0; ++index) {
+        char path[MAX_PATH] = {};
+        GetModuleFileNameExA(process, modules[index], path, MAX_PATH);
+        const char* base = std::strrchr(path, '\\');
+        if (lstrcmpiA(base ? base + 1 : path, name) != 0) continue;
+        static char info[65536];
+        VS_FIXEDFILEINFO* fixed = nullptr;
+        UINT length = 0;
+        const DWORD size = GetFileVersionInfoSizeA(path, nullptr);
+        if (size == 0 || size > sizeof info || !GetFileVersionInfoA(path, 0, size, info) ||
+            !VerQueryValueA(info, "\\", reinterpret_cast<void**>(&fixed), &length)) {
+            std::printf("%s unknown\n", path);
+        } else {
+            std::printf("%s %lu.%lu.%lu.%lu\n", path, fixed->dwFileVersionMS >> 16, fixed->dwFileVersionMS & 0xFFFF,
+                        fixed->dwFileVersionLS >> 16, fixed->dwFileVersionLS & 0xFFFF);
+        }
+        status = 0;
+    }
+    CloseHandle(process);
+    return status;
+}
+
+// WM_DPICHANGED carries a pointer to the suggested rectangle, written into the window's own process.
+int SendDpiChanged(HWND window, int dpi, const RECT& suggested) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId);
+    void* remote = process ? VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE) : nullptr;
+    if (!remote) return 1;
+    WriteProcessMemory(process, remote, &suggested, sizeof suggested, nullptr);
+    SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote));
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return 0;
+}
+
+BOOL CALLBACK PrintVisibleChild(HWND child, LPARAM parent) {
+    if (GetParent(child) != reinterpret_cast<HWND>(parent) || !IsWindowVisible(child)) return TRUE;
+    RECT rect;
+    GetWindowRect(child, &rect);
+    std::printf("%d %ld %ld %ld %ld\n", GetDlgCtrlID(child), rect.left, rect.top, rect.right, rect.bottom);
+    return TRUE;
 }
 
 int Usage() {
@@ -328,6 +388,16 @@ int RunCommand(int argc, char** argv) {
     if (!std::strcmp(command, "hold")) {
         const HANDLE file = CreateFileA(title, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         return file == INVALID_HANDLE_VALUE ? 1 : HoldFor(file, seconds);
+    }
+    if (!std::strcmp(command, "children")) {
+        const HWND window = RequireWindow(title);
+        EnumChildWindows(window, PrintVisibleChild, reinterpret_cast<LPARAM>(window));
+        return 0;
+    }
+    if (!std::strcmp(command, "module") && argc > 3) return PrintModule(RequireWindow(title), argv[3]);
+    if (!std::strcmp(command, "dpi-changed") && argc > 7) {
+        const RECT suggested = {std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])};
+        return SendDpiChanged(RequireWindow(title), std::atoi(argv[3]), suggested);
     }
     if (!std::strcmp(command, "window-rect")) {
         RECT rect;
