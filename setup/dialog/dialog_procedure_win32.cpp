@@ -24,8 +24,8 @@
 #include "platform/desktop_win32.h"
 #include "platform/platform_win32.h"
 #include "platform/volumes_win32.h"
-#include "render/page_painter_win32.h"
 #include "render/dpi_scale.h"
+#include "render/page_painter_win32.h"
 #include "render/page_text.h"
 #include "render/scrolling_banner_win32.h"
 #include "render/themed_pane_win32.h"
@@ -60,7 +60,7 @@ struct DialogState {
     ProgramIcon icon;
     // The tab strip's body in the visual style, behind the page controls that lie on it; none in the
     // classic look, where they take the dialog's colour as the body has it.
-    HBRUSH paneBrush;
+    PaneBrush paneBrush;
     // Reports survive from paint to paint for the dialog's lifetime, so a malformed text raises one box.
     ReportedTexts reportedTexts;
     HHOOK pageKeysHook;
@@ -180,15 +180,10 @@ void InsertTabs(HWND dialog, Strings& strings) {
     SizeTabs(tabs);
 }
 
-void MakePaneBrush(HWND dialog, DialogState& state) {
-    if (state.paneBrush != nullptr) DeleteObject(state.paneBrush);
-    state.paneBrush = CreatePaneBrush(TabStrip(dialog));
-}
-
 // A control on the tab strip's body draws its background with the body's brush, aligned with the
 // strip; the others keep the dialog's colour.
 INT_PTR OnControlColour(HWND dialog, const DialogState& state, HDC dc, HWND control) {
-    if (state.paneBrush == nullptr) return FALSE;
+    if (state.paneBrush.get() == nullptr) return FALSE;
     RECT strip;
     RECT place;
     GetWindowRect(TabStrip(dialog), &strip);
@@ -198,7 +193,7 @@ INT_PTR OnControlColour(HWND dialog, const DialogState& state, HDC dc, HWND cont
     }
     SetBkMode(dc, TRANSPARENT);
     SetBrushOrgEx(dc, strip.left - place.left, strip.top - place.top, nullptr);
-    return reinterpret_cast<INT_PTR>(state.paneBrush);
+    return reinterpret_cast<INT_PTR>(state.paneBrush.get());
 }
 
 BOOL OnInitDialog(HWND dialog, DialogState& state) {
@@ -223,7 +218,7 @@ BOOL OnInitDialog(HWND dialog, DialogState& state) {
     SetDefaultsFromRecord(controls, platform.strings, record);
     CheckRegistryPrivilege(platform.registry, record);
     InsertTabs(dialog, platform.strings);
-    MakePaneBrush(dialog, state);
+    state.paneBrush.Make(TabStrip(dialog));
     CheckPrinters(Win32Printers(), controls, record);
     Win32FontFaces fonts(dialog);
     // Settings reset by an upgrade name no printer, font or size: the new installation's choices stand in.
@@ -240,8 +235,6 @@ void EndSetupDialog(HWND dialog, DialogState& state) {
     KillTimer(dialog, kBannerTimer);
     state.banner.Release();
     SetWindowLongPtrA(dialog, GWLP_USERDATA, 0);
-    if (state.paneBrush != nullptr) DeleteObject(state.paneBrush);
-    state.paneBrush = nullptr;
     EndDialog(dialog, 0);
 }
 
@@ -443,22 +436,30 @@ BOOL OnDrawItem(HWND dialog, DialogState& state, const DRAWITEMSTRUCT& draw) {
     return TRUE;
 }
 
-// The dialog manager scales the dialog's own controls to a new DPI; what the dialog paints itself is
-// remade once that is done, from the controls' new sizes.
+// The dialog manager scales the dialog's own controls and font to a new DPI in its own handling of
+// the message, which is left to run; what the dialog paints itself is remade once that is done,
+// from the controls' new sizes.
 BOOL OnDpiChanged(HWND dialog, const RECT& suggested) {
     SetWindowPos(dialog, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     PostMessageA(dialog, kRemakeForDpi, 0, 0);
-    return TRUE;
+    return FALSE;
 }
 
 BOOL RemakeForDpi(HWND dialog, DialogState& state) {
     state.icon.Show(dialog, IDC_PROGRAM_ICON, WindowDpi(dialog));
     CreateBannerFromResource(state.banner, GetDlgItem(dialog, IDC_BANNER_STRIP), ModuleInstance());
     SizeTabs(TabStrip(dialog));
-    MakePaneBrush(dialog, state);
+    state.paneBrush.Make(TabStrip(dialog));
     InvalidateRect(dialog, nullptr, TRUE);
     return TRUE;
+}
+
+// The person chose another visual style, or the classic look, while the dialog is open.
+BOOL OnStyleChanged(HWND dialog, DialogState& state) {
+    state.paneBrush.Make(TabStrip(dialog));
+    InvalidateRect(dialog, nullptr, TRUE);
+    return FALSE;
 }
 
 BOOL OnPageSpinner(HWND dialog, SetupDialog& record) {
@@ -497,6 +498,8 @@ INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
             return OnControlColour(dialog, *state, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        case WM_THEMECHANGED:
+            return OnStyleChanged(dialog, *state);
         case kRemakeForDpi:
             return RemakeForDpi(dialog, *state);
         default:

@@ -41,21 +41,25 @@ bool PaintThemedPane(HWND tab, HDC dc, const RECT& area) {
     return painted;
 }
 
-HBRUSH CreatePaneBrush(HWND tab) {
+void PaneBrush::Make(HWND tab) {
+    Free();
     RECT client{};
     GetClientRect(tab, &client);
     HDC screen = GetDC(tab);
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
     ReleaseDC(tab, screen);
-    HBRUSH brush = nullptr;
     if (memory != nullptr && bitmap != nullptr) {
         const HGDIOBJ previous = SelectObject(memory, bitmap);
         const bool painted = PaintThemedPane(tab, memory, client);
         SelectObject(memory, previous);
-        if (painted) brush = CreatePatternBrush(bitmap);
+        if (painted) brush_ = CreatePatternBrush(bitmap);
     }
     if (bitmap != nullptr) DeleteObject(bitmap);
     if (memory != nullptr) DeleteDC(memory);
-    return brush;
+}
+
+void PaneBrush::Free() {
+    if (brush_ != nullptr) DeleteObject(brush_);
+    brush_ = nullptr;
 }

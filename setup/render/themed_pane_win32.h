@@ -7,6 +7,21 @@
 // system has no visual styles.
 bool PaintThemedPane(HWND tab, HDC dc, const RECT& area);
 
-// A brush that paints the tab control `tab`'s body as the visual style draws it, aligned with the
-// control's client area; nullptr when no style is active for it. The caller deletes it.
-HBRUSH CreatePaneBrush(HWND tab);
+// A brush that paints the body of the tab control as the visual style draws it, aligned with the
+// control's client area; none when no style is active for the control. Made again for a new size or
+// style, deleted with its owner.
+class PaneBrush {
+public:
+    PaneBrush() = default;
+    ~PaneBrush() { Free(); }
+    PaneBrush(const PaneBrush&) = delete;
+    PaneBrush& operator=(const PaneBrush&) = delete;
+
+    void Make(HWND tab);
+    HBRUSH get() const { return brush_; }
+
+private:
+    void Free();
+
+    HBRUSH brush_ = nullptr;
+};

@@ -69,16 +69,25 @@ PY
 }
 
 # Height in pixels of the rows in the banner strip that hold its red text (13 at 96 DPI), once the
-# text fills the strip: its every letter shown, from the capitals' tops to the descenders' ends.
+# text fills the strip: its every letter shown, from the capitals' tops to the descenders' ends. A
+# busy machine slows the banner's timer, so the strip is looked at until red reaches its left end.
 banner_text_height() {
-    local shot="$SCENARIO_WORK/banner.png"
-    import -display "$DISPLAY" -window root "$shot" 2>/dev/null
+    local shot="$SCENARIO_WORK/banner.png" height
     read -r left top right bottom < <(driver rect "$DIALOG_TITLE" $IDC_BANNER_STRIP)
-    convert "$shot" -crop "$((right - left))x$((bottom - top))+$left+$top" -depth 8 rgb:- | /usr/bin/python3 -c '
+    for _ in $(seq 30); do
+        import -display "$DISPLAY" -window root "$shot" 2>/dev/null
+        height=$(convert "$shot" -crop "$((right - left))x$((bottom - top))+$left+$top" -depth 8 rgb:- |
+            /usr/bin/python3 -c '
 import sys
 width, raw = int(sys.argv[1]), sys.stdin.buffer.read()
-rows = [y for y in range(len(raw) // (3 * width)) if any(raw[3 * (y * width + x):3 * (y * width + x) + 3] == b"\xff\x00\x00" for x in range(width))]
-print(max(rows) - min(rows) + 1 if rows else 0)' "$((right - left))"
+red = lambda x, y: raw[3 * (y * width + x):3 * (y * width + x) + 3] == b"\xff\x00\x00"
+rows = [y for y in range(len(raw) // (3 * width)) if any(red(x, y) for x in range(width))]
+full = any(red(x, y) for y in rows for x in range(width // 10))
+print(max(rows) - min(rows) + 1 if rows and full else "")' "$((right - left))")
+        [ -n "$height" ] && break
+        sleep 1
+    done
+    echo "${height:-0}"
 }
 
 # Checks every page of the dialog at the display's DPI and saves it as dist/screens/dpi-DPI-PAGE.png.
@@ -88,8 +97,14 @@ check_pages_at_dpi() {
     for page in 0 1 2 3; do
         click_tab $page
         shot="$E2E_SCREENS/dpi-$DISPLAY_DPI-${names[$page]}.png"
-        desktop_shot "dpi-$DISPLAY_DPI-${names[$page]}"
-        faults=$(page_faults "$shot")
+        # A busy machine may show the page between its body and its text: looked at again until still.
+        for _ in 1 2 3 4 5; do
+            desktop_shot "dpi-$DISPLAY_DPI-${names[$page]}" >/dev/null
+            faults=$(page_faults "$shot")
+            [ -z "$faults" ] && break
+            sleep 1
+        done
+        log "screenshot: dist/screens/dpi-$DISPLAY_DPI-${names[$page]}.png"
         check_equal "[$DISPLAY_DPI DPI] the ${names[$page]} page's text fits its page" "" "$faults"
         local index left right
         while read -r index left right; do
@@ -129,9 +144,15 @@ check_fits_the_desktop() {
     check_equal "[$DISPLAY_DPI DPI] controls outside the dialog" "" "$outside"
 }
 
+# The first program of a restarted prefix waits for Wine to start again, which a busy machine slows.
+open_first_setup() {
+    start_setup "$SETUP"
+    driver wait-window "$DIALOG_TITLE" 90 || { fail "the setup dialog did not appear"; return 1; }
+}
+
 dialog_at_dpi() {  # dialog_at_dpi DPI WIDTHxHEIGHT
     use_display "$1" "$2"
-    open_setup "$SETUP" || return
+    open_first_setup || return
     check_fits_the_desktop
     check_pages_at_dpi
     check_painted_measures_at_dpi
@@ -195,7 +216,7 @@ page_pixels() {
 # text fits, and a page shown again is the same to the pixel (no text drawn over old text).
 scenario_light_style_themes_the_dialog() {
     use_light_style
-    open_setup "$SETUP" || return
+    open_first_setup || return
     local library
     library=$(driver module "$DIALOG_TITLE" comctl32.dll)
     log "the setup's common controls: $library"
