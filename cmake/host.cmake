@@ -1,5 +1,4 @@
-# Native build: portable core, host tools, unit tests, benchmarks and fuzz targets.
-target_compile_options(kova_core PRIVATE -Werror)
+# Native build: the portable layers, host tools, unit tests, benchmarks and fuzz targets.
 
 if(KOVA_FUZZ)
     # The in-memory ports, for targets that run a whole procedure.
@@ -7,7 +6,7 @@ if(KOVA_FUZZ)
     add_library(kova_fuzz_support STATIC ${KOVA_SUPPORT_SOURCES})
     target_compile_definitions(kova_fuzz_support PRIVATE KOVA_STRINGS_RC="${KOVA_STRINGS_RC}"
         KOVA_RESOURCE_IDS_H="${KOVA_RESOURCE_IDS_H}")
-    target_link_libraries(kova_fuzz_support PUBLIC kova_core)
+    target_link_libraries(kova_fuzz_support PUBLIC kova_operations kova_render)
     file(GLOB KOVA_FUZZERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*_fuzz.cpp)
     foreach(src ${KOVA_FUZZERS})
         get_filename_component(name ${src} NAME_WE)
@@ -22,23 +21,25 @@ if(KOVA_FUZZ)
 endif()
 
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+# The POSIX adapters of the platform layer's ports, for the host tools and the tests.
 add_library(kova_posix STATIC ${CMAKE_SOURCE_DIR}/setup/platform/files_posix.cpp
     ${CMAKE_SOURCE_DIR}/setup/platform/hashing_posix.cpp)
-target_link_libraries(kova_posix PUBLIC kova_core OpenSSL::Crypto)
+target_compile_options(kova_posix PRIVATE -Werror)
+target_link_libraries(kova_posix PUBLIC kova_platform OpenSSL::Crypto)
 
 add_executable(setup-pack tools/setup-pack/main.cpp tools/setup-pack/windows_1252.cpp
     tools/setup-pack/digest_report.cpp tools/setup-pack/background_hashing.cpp tools/setup-pack/setup_file.cpp)
 target_include_directories(setup-pack PRIVATE ${CMAKE_BINARY_DIR}/generated)
 target_compile_definitions(setup-pack PRIVATE KOVA_VERSION="${KOVA_VERSION}")
 find_package(Threads REQUIRED)
-target_link_libraries(setup-pack PRIVATE kova_posix Threads::Threads)
+target_link_libraries(setup-pack PRIVATE kova_archive kova_posix Threads::Threads)
 
 add_executable(scramble-text tools/scramble-text/main.cpp)
-target_link_libraries(scramble-text PRIVATE kova_posix)
+target_link_libraries(scramble-text PRIVATE kova_text kova_posix)
 
 # The SetupDialog layout for the scripts (tests/e2e/lib/checks.sh): name, offset, width and kind of each field.
 add_executable(record-layout tools/record-layout/main.cpp)
-target_link_libraries(record-layout PRIVATE kova_core)
+target_link_libraries(record-layout PRIVATE kova_configuration)
 
 if(KOVA_BENCH)
     find_package(benchmark REQUIRED)
@@ -47,7 +48,7 @@ if(KOVA_BENCH)
         get_filename_component(name ${src} NAME_WE)
         add_executable(${name} ${src})
         target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_BINARY_DIR}/generated)
-        target_link_libraries(${name} PRIVATE kova_posix benchmark::benchmark)
+        target_link_libraries(${name} PRIVATE kova_operations kova_render kova_posix benchmark::benchmark)
     endforeach()
 endif()
 if(NOT KOVA_UNIT_TESTS)
@@ -78,7 +79,8 @@ target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support 
 target_compile_definitions(unit_tests PRIVATE KOVA_STRINGS_RC="${KOVA_STRINGS_RC}"
     KOVA_RESOURCE_IDS_H="${KOVA_RESOURCE_IDS_H}" KOVA_VERSION="${KOVA_VERSION}"
     KOVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-target_link_libraries(unit_tests PRIVATE kova_posix GTest::gtest_main GTest::gmock)
+target_link_libraries(unit_tests PRIVATE kova_program kova_posix GTest::gtest_main GTest::gmock)
+kova_layer_probes()
 
 # One CTest test per file of tests/unit/, unit.FILE, running the suites that file defines in one
 # process of unit_tests: a process per case spends most of its time starting under the sanitizers.

@@ -20,7 +20,6 @@ set(KOVA_WIN32_LINK_OPTIONS -flto -Oz -static -s -Wl,--gc-sections -Wl,--dynamic
     -Wl,--no-seh -Wl,--tsaware -Wl,--no-insert-timestamp -Wl,--build-id=none)
 # The link map lets tests/image/check prove that no exception, demangler or printf code got in.
 set(KOVA_SETUP_MAP_OPTION -Wl,-Map=${CMAKE_BINARY_DIR}/setup.map)
-target_compile_options(kova_core PRIVATE -Werror)
 
 set(KOVA_BANNER_BIN ${CMAKE_BINARY_DIR}/resources/banner.bin)
 add_custom_command(OUTPUT ${KOVA_BANNER_BIN}
@@ -43,7 +42,7 @@ execute_process(COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/cmake/compact_secti
                         ${KOVA_SETUP_LINKER_SCRIPT} COMMAND_ERROR_IS_FATAL ANY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/compact_sections.py)
 
-# The image brings its own entry point (setup/main_win32.cpp) instead of the C runtime's start-up
+# The image brings its own entry point (setup/program/main_win32.cpp) instead of the C runtime's start-up
 # code. Data is never imported implicitly (a fix-up of the runtime's would be needed for it). The
 # library functions that only the link-time code generation calls are named up front: found that
 # late, their import stubs make this linker (binutils 2.40) crash. The i686 names carry a leading
@@ -64,13 +63,13 @@ function(kova_setup_image target)
     if(image_EXCLUDE_FROM_ALL)
         set(exclude EXCLUDE_FROM_ALL)
     endif()
-    add_executable(${target} WIN32 ${exclude} ${KOVA_WIN32_SOURCES} ${KOVA_RC})
+    add_executable(${target} WIN32 ${exclude} ${KOVA_RC})
+    set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
     add_dependencies(${target} banner_resource)
-    target_compile_options(${target} PRIVATE -Werror)
     target_link_options(${target} PRIVATE ${image_LINK_OPTIONS} -Wl,-T,${KOVA_SETUP_LINKER_SCRIPT}
         -nostartfiles -Wl,--disable-auto-import ${KOVA_SETUP_EARLY_SYMBOLS})
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KOVA_SETUP_LINKER_SCRIPT})
-    target_link_libraries(${target} PRIVATE kova_core gdi32 advapi32 user32)
+    target_link_libraries(${target} PRIVATE kova_program gdi32 advapi32 user32)
 endfunction()
 kova_setup_image(setup LINK_OPTIONS ${KOVA_WIN32_LINK_OPTIONS} ${KOVA_SETUP_MAP_OPTION})
 # The same image with its symbol table, for bench/run image to tell which functions and data take
@@ -101,8 +100,8 @@ foreach(planted comctl32.dll winspool.drv comdlg32.dll cryptbase.dll cryptsp.dll
 endforeach()
 
 # Asks the setup's own-file check about the probe's own file and copies of it.
-add_executable(own-file-probe ${CMAKE_SOURCE_DIR}/tests/e2e/own_file_probe.cpp ${CMAKE_SOURCE_DIR}/setup/platform/files_win32.cpp)
-target_include_directories(own-file-probe PRIVATE ${CMAKE_SOURCE_DIR}/setup)
+add_executable(own-file-probe ${CMAKE_SOURCE_DIR}/tests/e2e/own_file_probe.cpp)
+target_link_libraries(own-file-probe PRIVATE kova_platform)
 target_link_options(own-file-probe PRIVATE -static -s)
 
 add_executable(planted-program WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/planted_program.cpp)
@@ -116,12 +115,10 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/Setup.exe
 add_custom_target(setup_with_payload ALL DEPENDS ${CMAKE_BINARY_DIR}/Setup.exe)
 
 # Renders one page text or the banner into a window the size of the tab display area, for screenshots.
-file(GLOB KOVA_RENDER_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/setup/render/*_win32.cpp)
-add_executable(render-window WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/render_window.cpp ${KOVA_RENDER_WIN32_SOURCES}
-               ${CMAKE_SOURCE_DIR}/setup/platform/system_libraries_win32.cpp ${KOVA_RC})
+add_executable(render-window WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/render_window.cpp ${KOVA_RC})
 add_dependencies(render-window banner_resource)
 target_link_options(render-window PRIVATE -static -s)
-target_link_libraries(render-window PRIVATE kova_core comctl32 gdi32 user32)
+target_link_libraries(render-window PRIVATE kova_render comctl32 gdi32 user32)
 
 # The benchmark programs run under Wine: the yardstick of the start-up (a minimal dialog program
 # linked like the setup image), its floor (dialog 107 with a procedure that does nothing), the
@@ -130,14 +127,11 @@ add_executable(minimal-dialog WIN32 ${CMAKE_SOURCE_DIR}/bench/win32/minimal_dial
 target_link_options(minimal-dialog PRIVATE ${KOVA_WIN32_LINK_OPTIONS})
 add_executable(template-dialog WIN32 ${CMAKE_SOURCE_DIR}/bench/win32/template_dialog.cpp ${KOVA_RC})
 add_dependencies(template-dialog banner_resource)
-target_include_directories(template-dialog PRIVATE ${CMAKE_SOURCE_DIR}/setup)
 target_link_options(template-dialog PRIVATE ${KOVA_WIN32_LINK_OPTIONS})
-target_link_libraries(template-dialog PRIVATE comctl32 user32)
+target_link_libraries(template-dialog PRIVATE kova_resources comctl32 user32)
 add_executable(copy-files ${CMAKE_SOURCE_DIR}/bench/win32/copy_files.cpp)
 target_link_options(copy-files PRIVATE -static -s)
-target_include_directories(copy-files PRIVATE ${CMAKE_SOURCE_DIR}/setup)
-target_link_libraries(copy-files PRIVATE kova_core advapi32 user32)
+target_link_libraries(copy-files PRIVATE kova_operations advapi32 user32)
 add_executable(install-timer ${CMAKE_SOURCE_DIR}/bench/win32/install_timer.cpp)
-target_include_directories(install-timer PRIVATE ${CMAKE_SOURCE_DIR}/setup)
 target_link_options(install-timer PRIVATE -static -s)
-target_link_libraries(install-timer PRIVATE user32)
+target_link_libraries(install-timer PRIVATE kova_resources user32)

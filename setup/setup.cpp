@@ -1,14 +1,18 @@
 #include "setup.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <span>
 
+#include "base/text_format.h"
+#include "configuration/configuration.h"
 #include "configuration/registry_keys.h"
 #include "configuration/unfinished_work.h"
+#include "operations/finish_unfinished_work.h"
 #include "operations/install.h"
-#include "operations/uninstall.h"
 #include "resources/resource_ids.h"
 #include "text/message_box.h"
-#include "text/text_format.h"
 
 namespace {
 
@@ -182,13 +186,6 @@ bool RestoreStoredConfiguration(Platform& platform, const StoredBefore& before) 
     return restored && config;
 }
 
-// The refresh has shown why it failed. The dialog follows, so that KOVA can still be uninstalled
-// when its files cannot be refreshed (a share or drive gone, a protected folder); the next start
-// tries the refresh again.
-void ReportUpgradeNotCompleted(Platform& platform) {
-    ShowStringMessage(platform, IDS_UPGRADE_NOT_COMPLETED, kInstallerCaption, kWarningBox);
-}
-
 void ReportFailedRestore(Platform& platform, const char* oldVersion) {
     ShowInstallError(platform.messages,
                      "Error: the settings of the installed KOVA (%s) could not be put back in the registry "
@@ -198,22 +195,6 @@ void ReportFailedRestore(Platform& platform, const char* oldVersion) {
 }
 
 }  // namespace
-
-bool StoreSettingsAndInstall(Platform& platform, const SetupDialog& record, Installation installation) {
-    if (installation == Installation::Unreadable) return false;
-    const bool keyExists = KeyExists(installation);
-    if (!SaveConfiguration(platform, record, keyExists)) {
-        if (!keyExists) platform.registry.DeleteKey(RegRoot::LocalMachine, kKovaKey);
-        ShowInstallError(
-            platform.messages,
-            "Error: the settings could not be saved in the registry (HKEY_LOCAL_MACHINE\\Software\\KOVA, value "
-            "\"Config\"). Setup needs the right to change this key. KOVA NOT %s!",
-            ChoosesDirectory(installation) ? "installed" : "updated");
-        return false;
-    }
-    if (ChoosesDirectory(installation)) InstallFiles(platform, record.installationDirectory, InstallMode::Install);
-    return true;
-}
 
 void CheckForUpgrade(Platform& platform) {
     SetupDialog record;
@@ -268,49 +249,6 @@ void CheckForUpgrade(Platform& platform) {
     }
     ShowStringMessage(platform, IDS_UPGRADED, "Upgraded", MessageStyle::Ok | MessageStyle::IconWarning, oldVersion,
                       currentVersion);
-}
-
-bool FinishUnfinishedWork(Platform& platform, ProgramLauncher& launcher, QuitRequest& quit,
-                          ShellFolders& shellFolders) {
-    const UnfinishedWork work = FindUnfinishedWork(platform.registry);
-    if (work == UnfinishedWork::None) return false;
-    SetupDialog record;
-    std::memset(&record, 0, sizeof record);
-    // Settings this setup cannot read are a newer setup's, and so is the work recorded with them.
-    if (LoadConfiguration(platform, record) == StoredSettings::NotLoaded) return false;
-    char currentVersion[kTextCapacity] = {};
-    platform.strings.Load(IDS_VERSION, currentVersion, sizeof currentVersion);
-    // A newer setup's work is left to it: this setup's files would take KOVA back to an older version.
-    const std::span<const uint8_t, kVersionLength> storedVersion(RecordBytes(record), kVersionLength);
-    if (record.version[0] != '\0' && StoredVersionNumber(storedVersion) > VersionNumber(currentVersion)) return false;
-    const char* directory = record.installationDirectory;
-    // The configuration is written right after the record: without a directory the install had
-    // changed nothing else, and the refresh has nothing to refresh.
-    if (directory[0] == '\0' && work != UnfinishedWork::Uninstall) {
-        if (work == UnfinishedWork::Install) {
-            platform.registry.DeleteKey(RegRoot::LocalMachine, kKovaKey);
-        } else {
-            RecordWork(platform.registry, UnfinishedWork::None);
-        }
-        return false;
-    }
-    char what[kTextCapacity] = {};
-    platform.strings.Load(work == UnfinishedWork::Uninstall ? IDS_UNFINISHED_REMOVAL : IDS_UNFINISHED_INSTALLATION,
-                          what, sizeof what);
-    ShowStringMessage(platform, IDS_UNFINISHED, kInstallerCaption, MessageStyle::Ok | MessageStyle::IconInformation,
-                      what);
-    switch (work) {
-        case UnfinishedWork::Install:
-            return InstallFiles(platform, directory, InstallMode::Complete);
-        case UnfinishedWork::Refresh:
-            if (!InstallFiles(platform, directory, InstallMode::Upgrade)) ReportUpgradeNotCompleted(platform);
-            return false;
-        case UnfinishedWork::Uninstall:
-            return RemoveInstallation(platform, launcher, quit, shellFolders, record);
-        case UnfinishedWork::None:
-            break;
-    }
-    return false;
 }
 
 void ReportAssertionFailure(Platform& platform, const char* expression, int line, const char* file) {

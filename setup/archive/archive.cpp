@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "archive/little_endian.h"
+#include "base/little_endian.h"
 #include "resources/resource_ids.h"
 
 namespace {

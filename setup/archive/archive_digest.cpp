@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "archive/little_endian.h"
+#include "base/little_endian.h"
 
 size_t DigestRecordSize(uint32_t count) { return kDigestHeaderSize + size_t{kSha256Size} * count; }
 

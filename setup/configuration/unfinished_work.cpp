@@ -1,6 +1,6 @@
 #include "configuration/unfinished_work.h"
 
-#include "archive/little_endian.h"
+#include "base/little_endian.h"
 #include "configuration/registry_keys.h"
 
 bool RecordWork(Registry& registry, UnfinishedWork work) {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "base/text_format.h"
 #include "dialog/page_groups.h"
 #include "resources/resource_ids.h"
 #include "text/message_box.h"
-#include "text/text_format.h"
 
 namespace {
 

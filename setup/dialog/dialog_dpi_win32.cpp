@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dialog/dialog_template.h"
-#include "platform/byte_buffer.h"
+#include "base/byte_buffer.h"
 #include "platform/platform_win32.h"
 #include "render/dpi_scale.h"
 #include "render/window_dpi_win32.h"

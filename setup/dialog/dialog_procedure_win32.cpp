@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "base/text_format.h"
 #include "configuration/configuration.h"
 #include "configuration/setup_dialog_record.h"
 #include "dialog/control_groups.h"
@@ -19,6 +20,7 @@
 #include "dialog/page_groups.h"
 #include "dialog/requirements.h"
 #include "operations/install.h"
+#include "operations/install_command.h"
 #include "operations/uninstall.h"
 #include "platform/controls_win32.h"
 #include "platform/desktop_win32.h"
@@ -31,8 +33,6 @@
 #include "render/themed_pane_win32.h"
 #include "render/window_dpi_win32.h"
 #include "resources/resource_ids.h"
-#include "setup.h"
-#include "text/text_format.h"
 
 // HandleDefaultsCommand receives the notification code of WM_COMMAND as it comes.
 static_assert(kSelectionChanged == CBN_SELCHANGE);

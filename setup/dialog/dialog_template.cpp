@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "archive/little_endian.h"
+#include "base/little_endian.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <commdlg.h>
 #include <dlgs.h>
 
+#include "base/text_format.h"
 #include "dialog/installation_directory.h"
 #include "platform/platform_win32.h"
 #include "platform/system_libraries_win32.h"
 #include "resources/resource_ids.h"
-#include "text/text_format.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/text_format.h"
 #include "operations/installed_paths.h"
 #include "resources/resource_ids.h"
 #include "text/message_box.h"
-#include "text/text_format.h"
 
 namespace {
 

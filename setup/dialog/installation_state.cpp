@@ -3,19 +3,6 @@
 #include "dialog/requirements.h"
 #include "resources/resource_ids.h"
 
-Installation FindInstallation(StoredSettings stored, const SetupDialog& record) {
-    switch (stored) {
-        case StoredSettings::None:
-            return Installation::New;
-        case StoredSettings::NotLoaded:
-            return Installation::Unreadable;
-        case StoredSettings::NoValue:
-        case StoredSettings::Loaded:
-            break;
-    }
-    return record.installationDirectory[0] == '\0' ? Installation::WithoutDirectory : Installation::Installed;
-}
-
 void OfferCommands(Controls& controls, Installation installation, const SetupDialog& record) {
     const bool chooses = ChoosesDirectory(installation);
     controls.SetText(IDC_INSTALL, chooses ? "Install" : "Update");

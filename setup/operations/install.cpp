@@ -6,6 +6,7 @@
 #include "archive/archive.h"
 #include "archive/archive_digest.h"
 #include "archive/own_setup_file.h"
+#include "base/text_format.h"
 #include "configuration/registry_keys.h"
 #include "configuration/unfinished_work.h"
 #include "operations/installed_paths.h"
@@ -13,7 +14,6 @@
 #include "operations/uninstall_entry.h"
 #include "resources/resource_ids.h"
 #include "text/message_box.h"
-#include "text/text_format.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "text/text_format.h"
+#include "base/text_format.h"
 
 namespace {
 

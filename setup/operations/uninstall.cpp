@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/text_format.h"
 #include "configuration/registry_keys.h"
 #include "configuration/unfinished_work.h"
 #include "operations/install.h"
@@ -9,7 +10,6 @@
 #include "operations/uninstall_entry.h"
 #include "resources/resource_ids.h"
 #include "text/message_box.h"
-#include "text/text_format.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "operations/uninstall_entry.h"
 
+#include "base/text_format.h"
 #include "operations/installed_paths.h"
 #include "resources/resource_ids.h"
-#include "text/text_format.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/byte_buffer.h"
+#include "base/byte_buffer.h"
 
 LRESULT Win32Controls::Send(int id, UINT message, WPARAM wParam, LPARAM lParam) {
     return SendDlgItemMessageA(dialog_, id, message, wParam, lParam);

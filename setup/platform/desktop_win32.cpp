@@ -4,7 +4,7 @@
 #include <shlobj.h>
 #include <winspool.h>
 
-#include "platform/byte_buffer.h"
+#include "base/byte_buffer.h"
 #include "platform/system_libraries_win32.h"
 
 namespace {

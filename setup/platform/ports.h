@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/byte_buffer.h"
+#include "base/byte_buffer.h"
 #include "platform/hashing.h"
 
 inline constexpr size_t kMaxPath = 260;  // path buffers: at most 259 characters and the terminator

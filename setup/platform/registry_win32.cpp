@@ -1,8 +1,8 @@
 // Registry over ADVAPI32.
 #include <windows.h>
 
+#include "base/text_format.h"
 #include "platform/platform_win32.h"
-#include "text/text_format.h"
 
 static_assert(RegAccess::QueryValue == KEY_QUERY_VALUE && RegAccess::SetValue == KEY_SET_VALUE &&
               RegAccess::Write == KEY_WRITE && RegAccess::AllAccess == KEY_ALL_ACCESS);

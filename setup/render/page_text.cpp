@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/text_format.h"
+#include "base/text_slice.h"
 #include "render/mini_rtf.h"
 #include "resources/resource_ids.h"
-#include "text/text_format.h"
-#include "text/text_slice.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/byte_buffer.h"
+#include "base/byte_buffer.h"
 #include "render/banner_geometry.h"
 
 inline constexpr int32_t kBannerStep = 2;  // pixels per frame at 96 DPI

@@ -2,7 +2,7 @@
 
 #include <cstdarg>
 
-#include "text/text_format.h"
+#include "base/text_format.h"
 
 int ShowMessageV(Messages& messages, const char* caption, uint32_t style, const char* format, va_list arguments) {
     char text[kMessageCapacity];

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/byte_buffer.h"
+#include "base/byte_buffer.h"
 
 inline constexpr long kZeroTerminated = -1;
 inline constexpr size_t kMaxScrambledLength = 65535;

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "dialog/installation_state.h"
 #include "fake_controls.h"
 #include "fake_desktop.h"
 #include "fake_platform.h"
 #include "operations/install.h"
+#include "operations/install_command.h"
 #include "operations/uninstall.h"
 #include "operations/uninstall_entry.h"
 #include "resources/resource_ids.h"

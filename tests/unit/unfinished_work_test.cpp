@@ -12,12 +12,14 @@
 #include "archive/archive.h"
 #include "fake_desktop.h"
 #include "fake_platform.h"
+#include "operations/finish_unfinished_work.h"
 #include "operations/install.h"
+#include "operations/install_command.h"
 #include "operations/uninstall.h"
 #include "operations/uninstall_entry.h"
+#include "packed_setup.h"
 #include "resources/resource_ids.h"
 #include "setup.h"
-#include "packed_setup.h"
 #include "stored_records.h"
 
 // An install, the refresh of an upgrade and an uninstall, each ended at every one of its file and

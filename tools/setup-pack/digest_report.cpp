@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "archive/archive_digest.h"
-#include "archive/little_endian.h"
 #include "archive_marker.h"
+#include "base/little_endian.h"
 #include "platform/hashing_posix.h"
 #include "windows_1252.h"
 

@@ -1,4 +1,4 @@
-#include "single_setup_win32.h"
+#include "program/single_setup_win32.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // The guard value of the stack canaries (-fstack-protector-strong) and what happens when a canary
 // is found changed. The compiler's support library would bring console output that a program
 // without a console cannot show, and seven more imports, for the same two symbols.
-#include "stack_guard_win32.h"
+#include "program/stack_guard_win32.h"
 
 #include <windows.h>
 

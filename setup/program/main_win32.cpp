@@ -7,20 +7,21 @@
 // kilobytes for what the program never uses (argument vectors, thread-local storage, exit handlers,
 // floating-point set-up). WinMainCRTStartup below is the whole of it: the static constructors,
 // WinMain with the command-line tail, and ExitProcess with WinMain's result. Before all of that it
-// sets the guard of the stack canaries (setup/stack_guard_win32.cpp).
+// sets the guard of the stack canaries (setup/program/stack_guard_win32.cpp).
 #include <windows.h>
 
 #include "dialog/dialog_procedure_win32.h"
 #include "operations/build_mode.h"
+#include "operations/finish_unfinished_work.h"
 #include "operations/install.h"
 #include "platform/desktop_win32.h"
 #include "platform/platform_win32.h"
 #include "platform/system_libraries_win32.h"
+#include "program/single_setup_win32.h"
+#include "program/stack_guard_win32.h"
+#include "program/startup.h"
 #include "resources/resource_ids.h"
 #include "setup.h"
-#include "single_setup_win32.h"
-#include "stack_guard_win32.h"
-#include "startup.h"
 #include "text/message_box.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int) {

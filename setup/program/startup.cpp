@@ -1,4 +1,4 @@
-#include "startup.h"
+#include "program/startup.h"
 
 bool IsBuildCommand(const char* tail) {
     if (tail == nullptr) return false;
