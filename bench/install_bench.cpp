@@ -90,6 +90,7 @@ public:
     bool CreateTruncated(const char* path, FileHandle& file) override {
         return posix_.CreateTruncated(Unix(path).data(), file);
     }
+    bool CreateNew(const char* path, FileHandle& file) override { return posix_.CreateNew(Unix(path).data(), file); }
     RenameNewResult RenameNew(const char* from, const char* to) override {
         return posix_.RenameNew(Unix(from).data(), Unix(to).data());
     }
@@ -101,8 +102,10 @@ public:
     bool Delete(const char* path) override { return posix_.Delete(Unix(path).data()); }
     bool Rename(const char* from, const char* to) override { return posix_.Rename(Unix(from).data(), Unix(to).data()); }
     bool MakeDirectory(const char* path) override { return posix_.MakeDirectory(Unix(path).data()); }
+    FolderHold HoldFolder(const char* folder) override { return posix_.HoldFolder(Unix(folder).data()); }
     bool IsReparsePoint(const char* path) override { return posix_.IsReparsePoint(Unix(path).data()); }
-    bool CanOpenForReading(const char* path) override { return posix_.CanOpenForReading(Unix(path).data()); }
+    bool RemoveFolder(const char* path) override { return posix_.RemoveFolder(Unix(path).data()); }
+    bool Exists(const char* path) override { return posix_.Exists(Unix(path).data()); }
     bool SystemDirectory(char (&path)[kMaxPath]) override { return posix_.SystemDirectory(path); }
     bool WindowsDirectory(char (&path)[kMaxPath]) override { return posix_.WindowsDirectory(path); }
     bool IsOwnExecutable(const char* path) override {

@@ -14,6 +14,7 @@ class MetricsDevice final : public TextDevice {
 public:
     void SelectFont(TextFont selected) override { font_ = selected; }
     void SetTextColor(TextColor) override {}
+    TextColor PlainColor() override { return 0; }
     TextExtent Measure(std::string_view text) override { return MeasureFixed(font_, text); }
     void Output(int32_t, int32_t, std::string_view) override {}
     TextRect CentredLineExtent(std::string_view, TextRect rect) override { return rect; }

@@ -1,12 +1,18 @@
 # Native build: the portable layers, host tools, unit tests, benchmarks and fuzz targets.
 
+# The one reader of the string table: the unit tests' and the fuzzers' Strings, and string-table,
+# which prints a text of it for the scripts.
+add_library(kova_string_table STATIC ${CMAKE_SOURCE_DIR}/tools/string-table/string_table.cpp)
+target_include_directories(kova_string_table PUBLIC ${CMAKE_SOURCE_DIR}/tools/string-table)
+target_compile_options(kova_string_table PRIVATE -Werror)
+
 if(KOVA_FUZZ)
     # The in-memory ports, for targets that run a whole procedure.
     file(GLOB KOVA_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
     add_library(kova_fuzz_support STATIC ${KOVA_SUPPORT_SOURCES})
     target_compile_definitions(kova_fuzz_support PRIVATE KOVA_STRINGS_RC="${KOVA_STRINGS_RC}"
         KOVA_RESOURCE_IDS_H="${KOVA_RESOURCE_IDS_H}")
-    target_link_libraries(kova_fuzz_support PUBLIC kova_operations kova_render)
+    target_link_libraries(kova_fuzz_support PUBLIC kova_operations kova_render kova_string_table)
     file(GLOB KOVA_FUZZERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*_fuzz.cpp)
     foreach(src ${KOVA_FUZZERS})
         get_filename_component(name ${src} NAME_WE)
@@ -27,8 +33,8 @@ add_library(kova_posix STATIC ${CMAKE_SOURCE_DIR}/setup/platform/files_posix.cpp
 target_compile_options(kova_posix PRIVATE -Werror)
 target_link_libraries(kova_posix PUBLIC kova_platform OpenSSL::Crypto)
 
-add_executable(setup-pack tools/setup-pack/main.cpp tools/setup-pack/windows_1252.cpp
-    tools/setup-pack/digest_report.cpp tools/setup-pack/background_hashing.cpp tools/setup-pack/setup_file.cpp)
+file(GLOB KOVA_SETUP_PACK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/setup-pack/*.cpp)
+add_executable(setup-pack ${KOVA_SETUP_PACK_SOURCES})
 target_include_directories(setup-pack PRIVATE ${CMAKE_BINARY_DIR}/generated)
 target_compile_definitions(setup-pack PRIVATE KOVA_VERSION="${KOVA_VERSION}")
 find_package(Threads REQUIRED)
@@ -36,6 +42,9 @@ target_link_libraries(setup-pack PRIVATE kova_archive kova_posix Threads::Thread
 
 add_executable(scramble-text tools/scramble-text/main.cpp)
 target_link_libraries(scramble-text PRIVATE kova_text kova_posix)
+
+add_executable(string-table tools/string-table/main.cpp)
+target_link_libraries(string-table PRIVATE kova_string_table)
 
 # The SetupDialog layout for the scripts (tests/e2e/lib/checks.sh): name, offset, width and kind of each field.
 add_executable(record-layout tools/record-layout/main.cpp)
@@ -79,7 +88,7 @@ target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support 
 target_compile_definitions(unit_tests PRIVATE KOVA_STRINGS_RC="${KOVA_STRINGS_RC}"
     KOVA_RESOURCE_IDS_H="${KOVA_RESOURCE_IDS_H}" KOVA_VERSION="${KOVA_VERSION}"
     KOVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-target_link_libraries(unit_tests PRIVATE kova_program kova_posix GTest::gtest_main GTest::gmock)
+target_link_libraries(unit_tests PRIVATE kova_program kova_posix kova_string_table GTest::gtest_main GTest::gmock)
 kova_layer_probes()
 
 # One CTest test per file of tests/unit/, unit.FILE, running the suites that file defines in one

@@ -1,20 +1,22 @@
 # Cross build: the setup image, the stand-in KOVA.exe, the Wine test programs, and Setup.exe
 # (the image with the payload appended by the host setup-pack).
-# The host tools (setup-pack, scramble-text) come from a native build tree: configured here when it
-# does not exist yet, and brought up to date before anything here runs them, so that this preset
-# configures and builds on its own.
-set(KOVA_HOST_TOOLS_DIR "${CMAKE_SOURCE_DIR}/build/release" CACHE PATH "The native build tree of setup-pack and scramble-text")
-if(NOT EXISTS ${KOVA_HOST_TOOLS_DIR}/CMakeCache.txt)
-    message(STATUS "Configuring the host tools in ${KOVA_HOST_TOOLS_DIR}")
-    execute_process(COMMAND ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR} -B ${KOVA_HOST_TOOLS_DIR} -G ${CMAKE_GENERATOR}
-        -DCMAKE_BUILD_TYPE=Release -DKOVA_UNIT_TESTS=OFF OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
-endif()
+# The host tools (setup-pack, scramble-text, record-layout, string-table) are a native build of this same tree in
+# KOVA_HOST_TOOLS_DIR, the release preset's folder. They are a step of this build, not of its
+# configuration: the target host_tools configures that tree when this tree is first built and
+# brings the tools up to date at every build, before anything here runs them.
+include(ExternalProject)
+set(KOVA_HOST_TOOLS_DIR "${CMAKE_SOURCE_DIR}/build/release" CACHE PATH "The native build tree of the host tools")
 set(KOVA_SETUP_PACK ${KOVA_HOST_TOOLS_DIR}/setup-pack)
 set(KOVA_SCRAMBLE_TEXT ${KOVA_HOST_TOOLS_DIR}/scramble-text)
-add_custom_target(host_tools
-    COMMAND ${CMAKE_COMMAND} --build ${KOVA_HOST_TOOLS_DIR} --target setup-pack scramble-text record-layout
-    BYPRODUCTS ${KOVA_SETUP_PACK} ${KOVA_SCRAMBLE_TEXT}
-    COMMENT "Bringing the host tools up to date")
+ExternalProject_Add(host_tools
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${KOVA_HOST_TOOLS_DIR}
+    CMAKE_GENERATOR ${CMAKE_GENERATOR}
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DKOVA_UNIT_TESTS=OFF -DKOVA_BENCH=OFF
+    BUILD_COMMAND ${CMAKE_COMMAND} --build ${KOVA_HOST_TOOLS_DIR} --target setup-pack scramble-text record-layout string-table
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS ${KOVA_SETUP_PACK} ${KOVA_SCRAMBLE_TEXT})
 
 set(KOVA_WIN32_LINK_OPTIONS -flto -Oz -static -s -Wl,--gc-sections -Wl,--dynamicbase -Wl,--nxcompat
     -Wl,--no-seh -Wl,--tsaware -Wl,--no-insert-timestamp -Wl,--build-id=none)
@@ -48,7 +50,7 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DI
 # late, their import stubs make this linker (binutils 2.40) crash. The i686 names carry a leading
 # underscore. The image divides no 64-bit numbers and probes its stack inline
 # (cmake/win32-options.cmake), so libgcc's division helpers and ___chkstk_ms stay out of it.
-set(KOVA_SETUP_EARLY_SYMBOLS calloc free memchr memcmp memcpy memset strchr strcspn strlen strncmp strnlen
+set(KOVA_SETUP_EARLY_SYMBOLS calloc free memchr memcmp memcpy memset strchr strcmp strcspn strlen strncmp strnlen strstr
     __stack_chk_fail __stack_chk_guard)
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
     list(TRANSFORM KOVA_SETUP_EARLY_SYMBOLS PREPEND "-Wl,-u,")
@@ -86,7 +88,7 @@ target_link_options(KOVA PRIVATE ${KOVA_WIN32_LINK_OPTIONS})
 # The Wine test driver.
 add_executable(e2e-driver ${CMAKE_SOURCE_DIR}/tests/e2e/driver.cpp)
 target_link_options(e2e-driver PRIVATE -static -s)
-target_link_libraries(e2e-driver PRIVATE comctl32 user32 advapi32 psapi version)
+target_link_libraries(e2e-driver PRIVATE kova_resources comctl32 user32 advapi32 oleacc ole32 oleaut32 uuid psapi version)
 
 # Stand-ins for libraries planted beside the setup: each leaves a marker file when it is loaded.
 foreach(planted comctl32.dll winspool.drv comdlg32.dll cryptbase.dll cryptsp.dll)

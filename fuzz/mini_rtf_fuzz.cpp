@@ -21,6 +21,7 @@ public:
     explicit CheckingDevice(std::string_view input) : input_(input) {}
     void SelectFont(TextFont selected) override { font_ = selected; }
     void SetTextColor(TextColor) override {}
+    TextColor PlainColor() override { return 0; }
     TextExtent Measure(std::string_view text) override {
         if (text != "X") CheckWithinInput(text);
         return MeasureFixed(font_, text);

@@ -32,8 +32,18 @@ void ReportNewerSettings(Platform& platform, const char* currentVersion) {
                 currentVersion);
 }
 
+// A "config" value this setup cannot convert that names this version or an older one, in a size no
+// setup of those versions wrote: left as it is, as the settings of a newer KOVA are.
+void ReportUnreadableSettings(Platform& platform, const char* storedVersion) {
+    ShowMessage(platform.messages, "Unreadable Settings", MessageStyle::Ok | MessageStyle::IconWarning,
+                "KOVA's settings in the registry (HKEY_LOCAL_MACHINE\\Software\\KOVA) name version %s, but SETUP "
+                "cannot read them: no setup of that version stores them in that size. SETUP has left them as they "
+                "are; Uninstall still removes KOVA.",
+                storedVersion);
+}
+
 // ---------------------------------------------------------------- upgrade steps
-enum class SettingsMove { NoSettings, Moved, Failed, NewerSettings };
+enum class SettingsMove { NoSettings, Moved, Failed, NewerSettings, UnreadableSettings };
 
 // A stored value as it was read: whether there was one, and its bytes.
 struct StoredValue {
@@ -50,6 +60,30 @@ struct StoredBefore {
 };
 
 enum class ValueRead { Read, Missing, TooLarge };
+
+enum class StoredDecision {
+    Upgrade,          // older, or no version that can be read: upgraded to the current version
+    ClearAndUpgrade,  // the same, from a layout that cannot be converted: the settings are cleared
+    UpToDate,         // the current version or a newer one in a layout this setup reads
+    Newer,            // a newer KOVA's settings in a layout this setup cannot read: left as they are
+    Unreadable,       // this or an older version in a layout no setup of it wrote: left as they are
+};
+
+// A value larger than a record is a later layout only when it names a later version, or none that
+// can be read; naming this version or an older one, it is unreadable. Its version is read from a
+// buffer that holds a few records' worth; a value larger still names no version this setup reads.
+StoredDecision DecideLargerValue(Registry& registry, RegKey key, const char* name, const char* currentVersion,
+                                 char (&storedVersion)[kVersionLength + 1]) {
+    uint8_t bytes[4 * kSetupDialogSize];
+    uint32_t size = 0;
+    if (!registry.Query(key, name, RegType::Binary, bytes, size) ||
+        !StoredVersionText(std::span(bytes, size), storedVersion)) {
+        return StoredDecision::Newer;
+    }
+    return StoredVersionNumber(std::span<const uint8_t, 4>(bytes, 4)) > VersionNumber(currentVersion)
+               ? StoredDecision::Newer
+               : StoredDecision::Unreadable;
+}
 
 // Written before the upgraded "config", through its key: a start after an interruption then
 // finishes the refresh that the stored version no longer calls for.
@@ -95,8 +129,13 @@ SettingsMove MoveRelease10Settings(Platform& platform, SetupDialog& record, cons
     // The value the move writes over, to put it back exactly if the refresh fails.
     if (registry.Open(RegRoot::LocalMachine, kKovaKeyInUpgrade, RegAccess::QueryValue, key)) {
         const ValueRead found = ReadStoredValue(registry, key, "config", before.config);
+        char storedVersion[kVersionLength + 1] = {};
+        const StoredDecision larger = found == ValueRead::TooLarge
+                                          ? DecideLargerValue(registry, key, "config", currentVersion, storedVersion)
+                                          : StoredDecision::Upgrade;
         registry.Close(key);
-        if (found == ValueRead::TooLarge) return SettingsMove::NewerSettings;
+        if (larger == StoredDecision::Newer) return SettingsMove::NewerSettings;
+        if (larger == StoredDecision::Unreadable) return SettingsMove::UnreadableSettings;
     }
     if (!registry.Open(RegRoot::LocalMachine, kKovaKeyInUpgrade, RegAccess::SetValue, key)) {
         ShowStringMessage(platform, IDS_PREVIOUS_INSTALL_TROUBLE, "Unable to open KOVA key!", MessageStyle::Ok);
@@ -113,20 +152,21 @@ SettingsMove MoveRelease10Settings(Platform& platform, SetupDialog& record, cons
     return SettingsMove::Moved;
 }
 
-enum class StoredDecision {
-    Upgrade,          // older, or no version that can be read: upgraded to the current version
-    ClearAndUpgrade,  // the same, from a layout that cannot be converted: the settings are cleared
-    UpToDate,         // the current version or a newer one in a layout this setup reads
-    Newer,            // a newer KOVA's settings in a layout this setup cannot read: left as they are
-};
-
 // Reads and converts "config" of the key `key`, and closes the key; the old version's text goes
 // into `oldVersion`. A missing value is taken as a 1.0a value whose bytes are all zero.
 StoredDecision ReadStoredConfiguration(Platform& platform, RegKey key, const char* currentVersion, SetupDialog& record,
                                        char (&oldVersion)[kTextCapacity], StoredBefore& before) {
     const ValueRead found = ReadStoredValue(platform.registry, key, "config", before.config);
+    char largerVersion[kVersionLength + 1] = {};
+    const StoredDecision larger =
+        found == ValueRead::TooLarge
+            ? DecideLargerValue(platform.registry, key, "config", currentVersion, largerVersion)
+            : StoredDecision::Upgrade;
     platform.registry.Close(key);
-    if (found == ValueRead::TooLarge) return StoredDecision::Newer;
+    if (found == ValueRead::TooLarge) {
+        FormatText(oldVersion, sizeof oldVersion, "%s", largerVersion);
+        return larger;
+    }
     uint8_t zeros[kRelease10aSize] = {};
     const std::span<const uint8_t> stored =
         found == ValueRead::Read ? std::span<const uint8_t>(before.config.bytes, before.config.size) : zeros;
@@ -138,10 +178,12 @@ StoredDecision ReadStoredConfiguration(Platform& platform, RegKey key, const cha
         return converted ? StoredDecision::Upgrade : StoredDecision::ClearAndUpgrade;
     }
     FormatText(oldVersion, sizeof oldVersion, "%s", storedVersion);
-    if (VersionNumber(currentVersion) > StoredVersionNumber(stored.first<4>())) {
+    const int stored_number = StoredVersionNumber(stored.first<4>());
+    if (VersionNumber(currentVersion) > stored_number) {
         return converted ? StoredDecision::Upgrade : StoredDecision::ClearAndUpgrade;
     }
-    return converted ? StoredDecision::UpToDate : StoredDecision::Newer;
+    if (converted) return StoredDecision::UpToDate;
+    return stored_number > VersionNumber(currentVersion) ? StoredDecision::Newer : StoredDecision::Unreadable;
 }
 
 // Both writes must succeed: the version stored here is what keeps the next run from upgrading again.
@@ -204,12 +246,15 @@ void CheckForUpgrade(Platform& platform) {
     char oldVersion[kTextCapacity] = {};
     StoredBefore before;
     std::memset(&before, 0, sizeof before);
+    bool cleared = false;
 
     switch (MoveRelease10Settings(platform, record, currentVersion, before)) {
         case SettingsMove::Failed:
             return;
         case SettingsMove::NewerSettings:
             ReportNewerSettings(platform, currentVersion);
+            return;
+        case SettingsMove::UnreadableSettings:
             return;
         case SettingsMove::Moved:
             FormatText(oldVersion, sizeof oldVersion, "1.0");
@@ -223,8 +268,13 @@ void CheckForUpgrade(Platform& platform) {
                 case StoredDecision::Newer:
                     ReportNewerSettings(platform, currentVersion);
                     return;
+                case StoredDecision::Unreadable:
+                    ReportUnreadableSettings(platform, oldVersion);
+                    return;
                 case StoredDecision::ClearAndUpgrade:
-                    ShowStringMessage(platform, IDS_INCOMPATIBLE_VERSION, nullptr, MessageStyle::Ok, currentVersion);
+                    // The settings are reset to those a new installation of this version gets.
+                    InitNewRecord(record, platform.strings);
+                    cleared = true;
                     break;
                 case StoredDecision::Upgrade:
                     break;
@@ -235,16 +285,25 @@ void CheckForUpgrade(Platform& platform) {
 
     std::memcpy(record.version, currentVersion, kVersionLength);
     if (!StoreUpgradedRecord(platform, record)) return;
-    // A cleared configuration names no directory; refreshing "" would write into the root of the
-    // current drive.
+    // A configuration without a directory has nothing to refresh; refreshing "" would write into
+    // the root of the current drive. The box says what became of the settings: cleared, upgraded
+    // from a key without settings (both as the upgrade has always said), or kept.
     if (record.installationDirectory[0] == '\0') {
         RecordWork(platform.registry, UnfinishedWork::None);
-        ShowStringMessage(platform, IDS_SETTINGS_RESET, "Settings Reset", kWarningBox, currentVersion);
+        if (cleared) {
+            ShowStringMessage(platform, IDS_INCOMPATIBLE_VERSION, nullptr, MessageStyle::Ok, currentVersion);
+        } else if (before.config.present || before.settings.present) {
+            // Settings kept by the upgrade that name no installation directory: nothing could be refreshed.
+            ShowStringMessage(platform, IDS_SETTINGS_KEPT, "Settings Kept", kWarningBox, currentVersion);
+        } else {
+            ShowStringMessage(platform, IDS_UPGRADED, "Upgraded", kWarningBox, oldVersion, currentVersion);
+        }
         return;
     }
     if (!InstallFiles(platform, record.installationDirectory, InstallMode::Upgrade)) {
+        const bool restored10 = before.settings.present;
         if (!RestoreStoredConfiguration(platform, before)) ReportFailedRestore(platform, oldVersion);
-        ReportUpgradeNotCompleted(platform);
+        ReportUpgradeNotCompleted(platform, record.installationDirectory, restored10);
         return;
     }
     ShowStringMessage(platform, IDS_UPGRADED, "Upgraded", MessageStyle::Ok | MessageStyle::IconWarning, oldVersion,

@@ -1,7 +1,7 @@
 #include "archive/own_setup_file.h"
 
 bool OwnSetupFile::Open() {
-    open_ = files_.OpenOwnExecutable(file_, size_);
+    open_ = path_ != nullptr ? files_.OpenRead(path_, file_, size_) : files_.OpenOwnExecutable(file_, size_);
     return open_ && buffer_.Allocate(window_);
 }
 

@@ -12,13 +12,15 @@ inline constexpr size_t kOwnFileWindow = size_t{1} << 20;
 class OwnSetupFile final : public SetupBytes {
 public:
     explicit OwnSetupFile(FileSystem& files, size_t window = kOwnFileWindow) : files_(files), window_(window) {}
+    // Another setup file, such as the copy an install keeps in its directory, read the same way.
+    OwnSetupFile(FileSystem& files, const char* path) : files_(files), window_(kOwnFileWindow), path_(path) {}
     OwnSetupFile(const OwnSetupFile&) = delete;
     OwnSetupFile& operator=(const OwnSetupFile&) = delete;
     ~OwnSetupFile() {
         if (open_) files_.Close(file_);
     }
 
-    // False when the platform cannot open the own file or memory for the window runs out.
+    // False when the platform cannot open the file or memory for the window runs out.
     bool Open();
     uint64_t Size() const override { return size_; }
     std::span<const uint8_t> Read(uint64_t offset, uint64_t size) override;
@@ -28,6 +30,7 @@ public:
 private:
     FileSystem& files_;
     size_t window_;
+    const char* path_ = nullptr;
     ByteBuffer buffer_;
     FileHandle file_ = -1;
     bool open_ = false;

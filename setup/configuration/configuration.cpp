@@ -137,6 +137,41 @@ StoredSettings LoadConfiguration(Platform& platform, SetupDialog& record) {
     return StoredSettings::Loaded;
 }
 
+namespace {
+
+bool WellFormedPath(const char* path, size_t length) {
+    const bool drive = length >= 3 && ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':' &&
+                       path[2] == '\\';
+    const bool share = length >= 3 && path[0] == '\\' && path[1] == '\\';
+    if (!drive && !share) return false;
+    for (size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(path[i]);
+        if (c < 32 || std::strchr("<>\"|?*", c) != nullptr || (c == ':' && i != 1)) return false;
+        const bool folderStart = i == 0 || path[i - 1] == '\\';
+        if (folderStart && c == '.' && path[i + 1] == '.' && (i + 2 == length || path[i + 2] == '\\')) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadDirectoryOfLargerRecord(Platform& platform, char (&directory)[kMaxPath]) {
+    directory[0] = '\0';
+    RegKey key = 0;
+    if (!platform.registry.Open(RegRoot::LocalMachine, kKovaKey, RegAccess::QueryValue, key)) return false;
+    uint8_t buffer[4 * kSetupDialogSize];
+    uint32_t size = 0;
+    const bool read = platform.registry.Query(key, "Config", RegType::Binary, buffer, size);
+    platform.registry.Close(key);
+    if (!read || size <= kSetupDialogSize) return false;
+    const auto* field = reinterpret_cast<const char*>(buffer + offsetof(SetupDialog, installationDirectory));
+    const size_t length = strnlen(field, sizeof SetupDialog::installationDirectory);
+    if (length >= kMaxPath || !WellFormedPath(field, length)) return false;
+    std::memcpy(directory, field, length);
+    directory[length] = '\0';
+    return true;
+}
+
 bool SaveConfiguration(Platform& platform, const SetupDialog& record, bool installed) {
     Registry& registry = platform.registry;
     RegKey key = 0;

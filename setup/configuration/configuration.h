@@ -20,6 +20,12 @@ enum class StoredSettings {
 // setups; a value that is missing or of any other size leaves `record` as it is.
 StoredSettings LoadConfiguration(Platform& platform, SetupDialog& record);
 
+// The directory that settings LoadConfiguration cannot read name, where that can be read safely: a
+// "Config" larger than a record (a later layout, which keeps this one's fields in front) whose
+// directory field holds a whole, well-formed path (a drive's "X:\" or a share's "\\" in front,
+// no character Windows forbids in a path, no ".." folder). False, `directory` empty, otherwise.
+bool ReadDirectoryOfLargerRecord(Platform& platform, char (&directory)[kMaxPath]);
+
 // Stores the record as "Config": opens the key when `installed`, creates it otherwise and records
 // the install under way (configuration/unfinished_work.h) before it. Returns false when nothing
 // could be stored.

@@ -14,6 +14,8 @@ inline constexpr char kKovaKeyInUpgrade[] = "software\\kova";
 // Under HKEY_LOCAL_MACHINE: "Settings", where version 1.0 kept them.
 inline constexpr char kRelease10Key[] = "software\\KOVA\\1.0";
 inline constexpr char kRelease10KeyInRemoval[] = "software\\kova\\1.0";
+// The uninstall removes it too, when an upgrade could not move its settings, as a subkey of KOVA's.
+inline constexpr char kRelease10KeyInUninstall[] = "Software\\KOVA\\1.0";
 // Under HKEY_LOCAL_MACHINE, in the program's own view: KOVA's entry in the list of installed programs.
 inline constexpr char kUninstallEntryKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KOVA";
 
@@ -35,9 +37,13 @@ inline constexpr ShellEntry kShellEntries[] = {
     {"KOVA\\DefaultIcon", ShellValue::Icon},
 };
 
-// Uninstall deletes each verb whose command is the one KOVA wrote, the command key before the verb
-// key (a key with a subkey cannot be deleted), and a verb key left empty; another program's verb of
-// the same name stays. KOVA's icon key is left, as it always has been.
+// KOVA's icon key and its parent, which the uninstall deletes when the icon names its KOVA.exe.
+inline constexpr char kIconKey[] = "KOVA\\DefaultIcon";
+inline constexpr char kIconParentKey[] = "KOVA";
+
+// Uninstall deletes each verb whose command starts KOVA.exe of the installation directory (quoted as
+// today, or unquoted as older setups wrote it), the command key before the verb key (a key with a
+// subkey cannot be deleted), and a verb key left empty; another program's verb of the same name stays.
 struct ShellVerb {
     const char* commandKey;
     const char* verbKey;

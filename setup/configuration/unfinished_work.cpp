@@ -24,3 +24,10 @@ UnfinishedWork FindUnfinishedWork(Registry& registry) {
     return work <= static_cast<uint32_t>(UnfinishedWork::Uninstall) ? static_cast<UnfinishedWork>(work)
                                                                     : UnfinishedWork::None;
 }
+
+bool RecordedByNewerSetup(StoredSettings stored, const SetupDialog& record, const char* currentVersion) {
+    if (stored == StoredSettings::NotLoaded) return true;
+    const std::span<const uint8_t, kVersionLength> version(RecordBytes(record), kVersionLength);
+    return stored == StoredSettings::Loaded && record.version[0] != '\0' &&
+           StoredVersionNumber(version) > VersionNumber(currentVersion);
+}

@@ -7,6 +7,7 @@
 // "Config" and pass over it.
 #include <cstdint>
 
+#include "configuration/configuration.h"
 #include "platform/ports.h"
 
 enum class UnfinishedWork : uint32_t { None = 0, Install = 1, Refresh = 2, Uninstall = 3 };
@@ -18,3 +19,8 @@ inline constexpr char kUnfinishedValue[] = "Unfinished";
 bool RecordWork(Registry& registry, UnfinishedWork work);
 // The recorded work: None when there is no record, or one this setup does not know.
 UnfinishedWork FindUnfinishedWork(Registry& registry);
+
+// True when recorded work belongs to a newer setup: its settings are a value this setup cannot read,
+// or a record of a later version than `currentVersion`. This setup's files would take KOVA back to
+// an older version, so it leaves that work to the setup that recorded it.
+bool RecordedByNewerSetup(StoredSettings stored, const SetupDialog& record, const char* currentVersion);

@@ -11,6 +11,8 @@
 #include "base/text_format.h"
 #include "configuration/configuration.h"
 #include "configuration/setup_dialog_record.h"
+#include "dialog/accessibility_win32.h"
+#include "dialog/accessible_texts.h"
 #include "dialog/control_groups.h"
 #include "dialog/defaults_page.h"
 #include "dialog/dialog_dpi_win32.h"
@@ -24,6 +26,7 @@
 #include "operations/uninstall.h"
 #include "platform/controls_win32.h"
 #include "platform/desktop_win32.h"
+#include "platform/person_settings_win32.h"
 #include "platform/platform_win32.h"
 #include "platform/volumes_win32.h"
 #include "render/dpi_scale.h"
@@ -40,7 +43,8 @@ static_assert(kSelectionChanged == CBN_SELCHANGE);
 namespace {
 
 constexpr UINT_PTR kBannerTimer = 1026;
-constexpr UINT kBannerPeriod = 10;  // milliseconds
+constexpr UINT kBannerPeriod = 10;       // milliseconds
+constexpr UINT kStillBannerPeriod = 250;  // the still banner is drawn again after whatever covered it
 constexpr int kLabelCapacity = 255;
 constexpr ATOM kDialogClass = 32770;
 constexpr int kLabelMargin = 2;  // pixels at 96 DPI kept clear on either side of a tab label
@@ -61,6 +65,8 @@ struct DialogState {
     // The tab strip's body in the visual style, behind the page controls that lie on it; none in the
     // classic look, where they take the dialog's colour as the body has it.
     PaneBrush paneBrush;
+    bool bannerMoves = true;
+    AccessibleDialog accessible;
     // Reports survive from paint to paint for the dialog's lifetime, so a malformed text raises one box.
     ReportedTexts reportedTexts;
     HHOOK pageKeysHook;
@@ -152,9 +158,24 @@ void SetCaption(HWND dialog, Strings& strings) {
     SendMessageA(dialog, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption));
 }
 
-void StartBanner(HWND dialog, ScrollingBanner& banner) {
-    CreateBannerFromResource(banner, GetDlgItem(dialog, IDC_BANNER_STRIP), ModuleInstance());
-    SetTimer(dialog, kBannerTimer, kBannerPeriod, nullptr);
+// The banner follows the person's animation setting, also when it changes while the dialog is open.
+void StartBannerTimer(HWND dialog, DialogState& state) {
+    state.bannerMoves = ClientAreaAnimationOn();
+    SetTimer(dialog, kBannerTimer, state.bannerMoves ? kBannerPeriod : kStillBannerPeriod, nullptr);
+}
+
+// Also when the colours change: the strip holds the text drawn in the colours of its time.
+void StartBanner(HWND dialog, DialogState& state) {
+    CreateBannerFromResource(state.banner, GetDlgItem(dialog, IDC_BANNER_STRIP), ModuleInstance(), HighContrastOn());
+    StartBannerTimer(dialog, state);
+}
+
+void OnBannerTimer(DialogState& state) {
+    if (state.bannerMoves) {
+        state.banner.Advance();
+    } else {
+        state.banner.ShowStill();
+    }
 }
 
 // Six labels' widths fill the strip.
@@ -208,13 +229,13 @@ BOOL OnInitDialog(HWND dialog, DialogState& state) {
     state.icon.Show(dialog, IDC_PROGRAM_ICON, WindowDpi(dialog));
     FillDefaultsLists(controls, platform.strings);
     SetCaption(dialog, platform.strings);
-    StartBanner(dialog, state.banner);
+    StartBanner(dialog, state);
     const StoredSettings stored = LoadConfiguration(platform, record);
     if (stored == StoredSettings::Loaded) {
         record.currentTab = 1;
         record.currentTextPage = 1;
     }
-    state.installation = FindInstallation(stored, record);
+    state.installation = FindInstallationAtStart(platform, stored, record);
     SetDefaultsFromRecord(controls, platform.strings, record);
     CheckRegistryPrivilege(platform.registry, record);
     InsertTabs(dialog, platform.strings);
@@ -227,10 +248,13 @@ BOOL OnInitDialog(HWND dialog, DialogState& state) {
     OfferCommands(controls, state.installation, record);
     SetPrinterFontChoices(controls, record);
     StartPageKeys(dialog, state);
+    state.accessible = {&record, &platform.strings, KeepsDirectory(state.installation)};
+    StartAccessibility(dialog, state.accessible);
     return TRUE;
 }
 
 void EndSetupDialog(HWND dialog, DialogState& state) {
+    StopAccessibility();
     StopPageKeys(state);
     KillTimer(dialog, kBannerTimer);
     state.banner.Release();
@@ -343,20 +367,24 @@ BOOL OnTabChanged(HWND dialog, SetupDialog& record) {
     GetClientRect(tabs, &area);
     SendMessageA(tabs, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&area));
     InvalidateRect(tabs, &area, TRUE);
+    AnnouncePageChange(dialog);
     return TRUE;
 }
 
 // Label colours: the state of each page, as the welcome text asks the user to review them.
-bool LabelColour(const SetupDialog& record, UINT page, COLORREF& colour) {
-    switch (page) {
-        case kTabRequirements:
-            colour = RequirementsMet(record) ? kGreen : kRed;
+bool LabelColour(LabelInk ink, COLORREF& colour) {
+    switch (ink) {
+        case LabelInk::Red:
+            colour = kRed;
             return true;
-        case kTabDefaults:
-            colour = record.defaultsReviewed ? kGreen : kYellow;
+        case LabelInk::Yellow:
+            colour = kYellow;
             return true;
-        case kTabInstallation:
-            colour = record.installationReviewed ? kGreen : kYellow;
+        case LabelInk::Green:
+            colour = kGreen;
+            return true;
+        case LabelInk::System:
+            colour = GetSysColor(COLOR_BTNTEXT);
             return true;
         default:
             return false;
@@ -391,20 +419,44 @@ void DrawTabLabel(const DRAWITEMSTRUCT& draw, const SetupDialog& record) {
     TCITEMA item = {};
     item.mask = TCIF_TEXT;
     item.pszText = label;
-    item.cchTextMax = kLabelCapacity - 1;
+    item.cchTextMax = kLabelCapacity - 3;
     SendMessageA(draw.hwndItem, TCM_GETITEMA, draw.itemID, reinterpret_cast<LPARAM>(&item));
+    const TabLabelLook look = LookOfTabLabel(StateOfPage(record, static_cast<int>(draw.itemID)), HighContrastOn());
+    if (look.mark != '\0') {
+        const size_t length = std::strlen(label);
+        label[length] = ' ';
+        label[length + 1] = look.mark;
+        label[length + 2] = '\0';
+    }
 
     const int weight = (draw.itemState & ODS_SELECTED) ? FW_BOLD : FW_NORMAL;
     const HFONT font = FittingLabelFont(draw.hDC, draw.rcItem, WindowDpi(draw.hwndItem), weight, label);
     const HGDIOBJ previousFont = SelectObject(draw.hDC, font);
     COLORREF colour;
-    const bool coloured = LabelColour(record, draw.itemID, colour);
+    const bool coloured = LabelColour(look.ink, colour);
     const COLORREF previousColour = coloured ? SetTextColor(draw.hDC, colour) : 0;
     RECT box = draw.rcItem;
     DrawTextExA(draw.hDC, label, -1, &box, DT_CENTER | DT_VCENTER, nullptr);
     if (coloured) SetTextColor(draw.hDC, previousColour);
     SelectObject(draw.hDC, previousFont);
     DeleteObject(font);
+}
+
+// The colours or the visual style changed: the pane brush and the banner are made anew in them, the
+// tab strip (a common control) is told, and everything is painted again.
+void Recolour(HWND dialog, DialogState& state) {
+    state.paneBrush.Make(TabStrip(dialog));
+    StartBanner(dialog, state);
+    SendMessageA(TabStrip(dialog), WM_SYSCOLORCHANGE, 0, 0);
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void OnSettingChange(HWND dialog, DialogState& state, WPARAM setting) {
+    if (setting == SPI_SETHIGHCONTRAST) {
+        Recolour(dialog, state);
+    } else if (state.bannerMoves != ClientAreaAnimationOn()) {
+        StartBannerTimer(dialog, state);
+    }
 }
 
 void SetUpPageSpinner(HWND dialog, int pages) {
@@ -423,14 +475,15 @@ BOOL OnDrawItem(HWND dialog, DialogState& state, const DRAWITEMSTRUCT& draw) {
     if (draw.itemState & ODS_SELECTED) {
         Platform& platform = state.platform;
         const auto page = static_cast<int32_t>(draw.itemID);
+        const bool installed = KeepsDirectory(state.installation);
+        const InstalledNote note = PageNote(state.installation);
         if (page == record.currentTab) {
-            PaintPageText(draw, record, KeepsDirectory(state.installation), state.reportedTexts, platform.strings,
-                          platform.messages);
+            PaintPageText(draw, record, installed, note, state.reportedTexts, platform.strings, platform.messages);
         } else {
             record.currentTab = page;
             record.currentTextPage = 1;
-            SetUpPageSpinner(dialog, PaintPageText(draw, record, KeepsDirectory(state.installation),
-                                                   state.reportedTexts, platform.strings, platform.messages));
+            SetUpPageSpinner(dialog, PaintPageText(draw, record, installed, note, state.reportedTexts, platform.strings,
+                                                   platform.messages));
         }
     }
     return TRUE;
@@ -448,18 +501,11 @@ BOOL OnDpiChanged(HWND dialog, const RECT& suggested) {
 
 BOOL RemakeForDpi(HWND dialog, DialogState& state) {
     state.icon.Show(dialog, IDC_PROGRAM_ICON, WindowDpi(dialog));
-    CreateBannerFromResource(state.banner, GetDlgItem(dialog, IDC_BANNER_STRIP), ModuleInstance());
+    StartBanner(dialog, state);
     SizeTabs(TabStrip(dialog));
     state.paneBrush.Make(TabStrip(dialog));
     InvalidateRect(dialog, nullptr, TRUE);
     return TRUE;
-}
-
-// The person chose another visual style, or the classic look, while the dialog is open.
-BOOL OnStyleChanged(HWND dialog, DialogState& state) {
-    state.paneBrush.Make(TabStrip(dialog));
-    InvalidateRect(dialog, nullptr, TRUE);
-    return FALSE;
 }
 
 BOOL OnPageSpinner(HWND dialog, SetupDialog& record) {
@@ -489,8 +535,15 @@ INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
                        : FALSE;
         case WM_TIMER:
             if (wParam != kBannerTimer) return FALSE;
-            state->banner.Advance();
+            OnBannerTimer(*state);
             return TRUE;
+        case WM_SYSCOLORCHANGE:
+        case WM_THEMECHANGED:
+            Recolour(dialog, *state);
+            return FALSE;
+        case WM_SETTINGCHANGE:
+            OnSettingChange(dialog, *state, wParam);
+            return FALSE;
         case WM_VSCROLL:
             return OnPageSpinner(dialog, state->record);
         case WM_DPICHANGED:
@@ -498,8 +551,6 @@ INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
             return OnControlColour(dialog, *state, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
-        case WM_THEMECHANGED:
-            return OnStyleChanged(dialog, *state);
         case kRemakeForDpi:
             return RemakeForDpi(dialog, *state);
         default:
@@ -514,11 +565,11 @@ void RunSetupDialog(HINSTANCE instance) {
     ScaledDialogBox(instance, IDD_SETUP, DialogProcedure, reinterpret_cast<LPARAM>(&state));
 }
 
-bool ShowRunningSetup(Strings& strings) {
+bool ShowRunningSetup(Strings& strings, bool (*isSetupWindow)(HWND)) {
     char caption[kLabelCapacity + 1];
     ComposeCaption(strings, caption);
     const HWND dialog = FindWindowA(MAKEINTATOM(kDialogClass), caption);
-    if (dialog == nullptr) return false;
+    if (dialog == nullptr || !isSetupWindow(dialog)) return false;
     SetForegroundWindow(dialog);
     return true;
 }

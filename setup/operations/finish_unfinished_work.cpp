@@ -14,6 +14,20 @@ namespace {
 
 constexpr size_t kTextCapacity = 255;  // strings from the table: at most 254 characters
 
+// A completed install or refresh stores the version of the files it wrote, so that the next start
+// does not take the version an older setup stored for a reason to refresh them again.
+void StoreCurrentVersion(Platform& platform, SetupDialog& record, const char* currentVersion) {
+    if (std::memcmp(record.version, currentVersion, kVersionLength) == 0) return;
+    std::memcpy(record.version, currentVersion, kVersionLength);
+    SaveConfiguration(platform, record, true);
+}
+
+void ReportNewerSetupsWork(Platform& platform) {
+    ShowMessage(platform.messages, kInstallerCaption, MessageStyle::Ok | MessageStyle::IconWarning,
+                "A newer SETUP of KOVA did not finish its work on this computer. Run that SETUP again to complete "
+                "it; this SETUP leaves what it did as it is.");
+}
+
 }  // namespace
 
 bool FinishUnfinishedWork(Platform& platform, ProgramLauncher& launcher, QuitRequest& quit,
@@ -22,18 +36,21 @@ bool FinishUnfinishedWork(Platform& platform, ProgramLauncher& launcher, QuitReq
     if (work == UnfinishedWork::None) return false;
     SetupDialog record;
     std::memset(&record, 0, sizeof record);
-    // Settings this setup cannot read are a newer setup's, and so is the work recorded with them.
-    if (LoadConfiguration(platform, record) == StoredSettings::NotLoaded) return false;
+    const StoredSettings stored = LoadConfiguration(platform, record);
     char currentVersion[kTextCapacity] = {};
     platform.strings.Load(IDS_VERSION, currentVersion, sizeof currentVersion);
     // A newer setup's work is left to it: this setup's files would take KOVA back to an older version.
-    const std::span<const uint8_t, kVersionLength> storedVersion(RecordBytes(record), kVersionLength);
-    if (record.version[0] != '\0' && StoredVersionNumber(storedVersion) > VersionNumber(currentVersion)) return false;
+    // Settings this setup cannot read are a newer setup's, and so is the work recorded with them.
+    if (RecordedByNewerSetup(stored, record, currentVersion)) {
+        ReportNewerSetupsWork(platform);
+        return false;
+    }
     const char* directory = record.installationDirectory;
     // The configuration is written right after the record: without a directory the install had
-    // changed nothing else, and the refresh has nothing to refresh.
+    // changed nothing else (a new install had not stored its settings yet; one into settings that
+    // name no directory had not stored the directory), and the refresh has nothing to refresh.
     if (directory[0] == '\0' && work != UnfinishedWork::Uninstall) {
-        if (work == UnfinishedWork::Install) {
+        if (work == UnfinishedWork::Install && stored == StoredSettings::NoValue) {
             platform.registry.DeleteKey(RegRoot::LocalMachine, kKovaKey);
         } else {
             RecordWork(platform.registry, UnfinishedWork::None);
@@ -47,9 +64,13 @@ bool FinishUnfinishedWork(Platform& platform, ProgramLauncher& launcher, QuitReq
                       what);
     switch (work) {
         case UnfinishedWork::Install:
+            StoreCurrentVersion(platform, record, currentVersion);
             return InstallFiles(platform, directory, InstallMode::Complete);
         case UnfinishedWork::Refresh:
-            if (!InstallFiles(platform, directory, InstallMode::Upgrade)) ReportUpgradeNotCompleted(platform);
+            StoreCurrentVersion(platform, record, currentVersion);
+            if (!InstallFiles(platform, directory, InstallMode::Upgrade)) {
+                ReportUpgradeNotCompleted(platform, directory, false);
+            }
             return false;
         case UnfinishedWork::Uninstall:
             return RemoveInstallation(platform, launcher, quit, shellFolders, record);
@@ -59,6 +80,11 @@ bool FinishUnfinishedWork(Platform& platform, ProgramLauncher& launcher, QuitReq
     return false;
 }
 
-void ReportUpgradeNotCompleted(Platform& platform) {
-    ShowStringMessage(platform, IDS_UPGRADE_NOT_COMPLETED, kInstallerCaption, kWarningBox);
+void ReportUpgradeNotCompleted(Platform& platform, const char* directory, bool release10Restored) {
+    if (!release10Restored && InstalledFilesCanBeNamed(platform, directory)) {
+        ShowStringMessage(platform, IDS_UPGRADE_NOT_COMPLETED, kInstallerCaption, kWarningBox);
+        return;
+    }
+    ShowMessage(platform.messages, kInstallerCaption, kWarningBox,
+                "The upgrade was not completed; SETUP tries again at its next start. Its dialog follows.");
 }

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <iterator>
 
 #include "archive/archive.h"
 #include "archive/archive_digest.h"
@@ -10,6 +11,7 @@
 #include "configuration/registry_keys.h"
 #include "configuration/unfinished_work.h"
 #include "operations/installed_paths.h"
+#include "operations/kept_verbs.h"
 #include "operations/shared_files.h"
 #include "operations/uninstall_entry.h"
 #include "resources/resource_ids.h"
@@ -17,7 +19,9 @@
 
 namespace {
 
-using Mode = InstallMode;
+// The steps a job runs: InstallFiles' install (also when completing one) or refresh, or the removal
+// of RemoveInstalledFiles.
+enum class Mode { Install, Upgrade, Remove };
 
 struct Job {
     Platform& platform;
@@ -34,14 +38,24 @@ struct Job {
     // wrote: a failed install takes both back.
     SharedFileCountBefore counted[kMaxArchiveEntries] = {};
     bool wroteShared[kMaxArchiveEntries] = {};
+    // Another program's verbs whose commands this install keeps, by shell entry.
+    bool keptCommand[std::size(kShellEntries)] = {};
     // Removing: the system files the installation counted, which are the ones it releases.
     CountedSharedFiles released = {};
+    // What this install wrote, for a failed one to take back: the payload files by archive entry,
+    // the copy of the setup, the shell entries it created (in their order), and the lengths of the
+    // folders it made, the directory's own last.
+    bool wroteFile[kMaxArchiveEntries] = {};
+    bool wroteCopy = false;
+    bool changedAnything = false;  // past the checks: something may have been written
+    size_t shellEntriesWritten = 0;
+    size_t madeFolders[kMaxPath / 2] = {};
+    size_t madeFolderCount = 0;
 };
 
 const char* Outcome(Mode mode) {
     switch (mode) {
         case Mode::Install:
-        case Mode::Complete:
             return "installed";
         case Mode::Upgrade:
             return "upgraded";
@@ -84,17 +98,84 @@ void TakeBackSharedFiles(Job& job) {
     }
 }
 
+// The key's parent, when nothing is left in it: a verb key holds no value of KOVA's own.
+void DeleteIfEmpty(Registry& registry, const char* path) {
+    RegKey key = 0;
+    if (!registry.Open(RegRoot::ClassesRoot, path, RegAccess::QueryValue, key)) return;
+    const bool empty = registry.IsEmpty(key);
+    registry.Close(key);
+    if (empty) registry.DeleteKey(RegRoot::ClassesRoot, path);
+}
+
+void TakeBackShellEntries(Job& job) {
+    Registry& registry = job.platform.registry;
+    for (size_t i = job.shellEntriesWritten; i-- > 0;) {
+        // Another program's command that this install replaced is put back instead.
+        if (job.keptCommand[i]) continue;
+        const char* path = kShellEntries[i].key;
+        registry.DeleteKey(RegRoot::ClassesRoot, path);
+        char parent[kMaxPath];
+        size_t length = std::strlen(path);
+        while (length > 0 && path[length - 1] != '\\') --length;
+        if (length-- == 0) continue;
+        std::memcpy(parent, path, length);
+        parent[length] = '\0';
+        DeleteIfEmpty(registry, parent);
+    }
+}
+
+// Deletes the file `path` when this install wrote it, and its partial file, which a failed write
+// may have left when it could not delete it itself.
+void TakeBackFile(FileSystem& files, const char* path, bool written) {
+    char partial[kMaxPath];
+    if (written) files.Delete(path);
+    if (BuildPartialPath(partial, path)) files.Delete(partial);
+}
+
+// The payload files and the copy this install wrote, their partial files, and the folders it made,
+// newest first.
+void TakeBackFiles(Job& job) {
+    FileSystem& files = job.platform.files;
+    char path[kMaxPath];
+    size_t index = 0;
+    for (ArchiveEntry entry; NextArchiveEntry(job.archive, entry); ++index) {
+        if (TargetPath(job, entry, path)) TakeBackFile(files, path, entry.destination == 0 && job.wroteFile[index]);
+    }
+    if (BuildTargetPath(path, job.directory, kSetupCopyName)) TakeBackFile(files, path, job.wroteCopy);
+    for (size_t i = job.madeFolderCount; i-- > 0;) {
+        std::memcpy(path, job.directory, job.madeFolders[i]);
+        path[job.madeFolders[i]] = '\0';
+        files.RemoveFolder(path);
+    }
+}
+
 // Every failure leaves KOVA uninstalled as far as the next run, and Windows' list of installed
-// programs, are concerned (unless upgrading, when the configuration belongs to the installation
-// being upgraded), so that Install is offered again instead of an Update that would never write the
-// missing files.
+// programs, are concerned (unless upgrading or completing, when the configuration belongs to the
+// installation that stays), so that Install is offered again instead of an Update that would never
+// write the missing files. An install takes back all it did: the verbs, the files and folders, the
+// counts of shared files.
 bool Abandon(Job& job) {
     if (job.mode == Mode::Install) TakeBackSharedFiles(job);
+    if (!job.keepsSettings && job.changedAnything) {
+        TakeBackShellEntries(job);
+        TakeBackFiles(job);
+    }
     if (!job.keepsSettings) {
+        // Another program's verbs that this install replaced get their commands back before the key
+        // that keeps them goes.
+        for (size_t i = 0; i < std::size(kShellEntries); ++i) {
+            if (job.keptCommand[i]) RestoreOtherCommand(job.platform.registry, kShellEntries[i].key);
+        }
         RemoveUninstallEntry(job.platform.registry);
         job.platform.registry.DeleteKey(RegRoot::LocalMachine, kKovaKey);
     }
     return false;
+}
+
+// What a failed install says it left: nothing, when it took everything back.
+const char* FailedOutcome(const Job& job) {
+    if (job.mode == Mode::Install && !job.keepsSettings) return "installed";
+    return job.mode == Mode::Install ? "fully installed" : job.mode == Mode::Upgrade ? "fully upgraded" : "fully removed";
 }
 
 bool BuildShellValue(char (&out)[kMaxPath], const char* directory, ShellValue value) {
@@ -118,6 +199,13 @@ bool FindLinkOnTheWay(FileSystem& files, const char* directory, char (&link)[kMa
     return false;
 }
 
+void ReportLink(Job& job, const char* link) {
+    ShowInstallError(job.platform.messages,
+                     "Error: the folder \"%.259s\" is a junction or a symbolic link to another folder. Please "
+                     "choose an installation directory that is neither a link nor inside one. KOVA NOT %s!",
+                     link, Outcome(job.mode));
+}
+
 bool CheckDirectory(Job& job) {
     if (job.directory[0] == '\0') {
         ShowInstallError(job.platform.messages, "Error: no installation directory was given. KOVA NOT %s!",
@@ -128,13 +216,32 @@ bool CheckDirectory(Job& job) {
     // deleted here, with the rights of the setup, into whatever folder it names.
     char link[kMaxPath];
     if (FindLinkOnTheWay(job.platform.files, job.directory, link)) {
-        ShowInstallError(job.platform.messages,
-                         "Error: the folder \"%.259s\" is a junction or a symbolic link to another folder. Please "
-                         "choose an installation directory that is neither a link nor inside one. KOVA NOT %s!",
-                         link, Outcome(job.mode));
+        ReportLink(job, link);
         return false;
     }
     return true;
+}
+
+// The directory is held open while the files are written, so that it cannot be swapped for a link
+// after it was checked, and given the access of a folder the install makes: a folder that a user
+// made before (or that an interrupted install left) would otherwise let that user replace KOVA.exe,
+// which administrators run from the verbs, or the kept Setup.exe, which runs elevated.
+bool HoldDirectory(Job& job) {
+    const FolderHold held = job.platform.files.HoldFolder(job.directory);
+    if (held == FolderHold::Held) return true;
+    if (held == FolderHold::Link) {
+        ReportLink(job, job.directory);
+    } else if (held == FolderHold::Unprotected) {
+        ShowInstallError(job.platform.messages,
+                         "Error: the access to \"%s\" could not be limited to administrators, so other users could "
+                         "replace KOVA's files there. Please choose another directory. KOVA NOT %s!",
+                         job.directory, Outcome(job.mode));
+    } else {
+        ShowInstallError(job.platform.messages,
+                         "Error: the installation directory \"%s\" could not be made or opened. KOVA NOT %s!",
+                         job.directory, Outcome(job.mode));
+    }
+    return false;
 }
 
 void ReportTooLong(Job& job) {
@@ -191,15 +298,21 @@ bool CheckPaths(Job& job) {
 
 // Creates the directory and every missing directory above it; a directory that exists already, or
 // a bare drive name, fails harmlessly. A real failure shows when the first file cannot be created.
-void MakeDirectoryChain(FileSystem& files, const char* directory) {
+// The folders it made are noted, so that a failed install removes them again.
+void MakeDirectoryChain(Job& job) {
+    const char* directory = job.directory;
     char prefix[kMaxPath];
-    for (size_t i = 0; directory[i] != '\0'; ++i) {
-        if (i == 0 || directory[i] != '\\' || directory[i - 1] == '\\') continue;
-        std::memcpy(prefix, directory, i);
-        prefix[i] = '\0';
-        files.MakeDirectory(prefix);
+    for (size_t i = 0;; ++i) {
+        const bool end = directory[i] == '\0';
+        if (end || (i > 0 && directory[i] == '\\' && directory[i - 1] != '\\')) {
+            std::memcpy(prefix, directory, i);
+            prefix[i] = '\0';
+            if (job.platform.files.MakeDirectory(prefix) && job.madeFolderCount < std::size(job.madeFolders)) {
+                job.madeFolders[job.madeFolderCount++] = i;
+            }
+        }
+        if (end) return;
     }
-    files.MakeDirectory(directory);
 }
 
 // Copies `size` bytes of the own file from `offset`: inside the platform where it can, else a
@@ -218,29 +331,36 @@ bool CopyFromOwnFile(FileSystem& files, OwnSetupFile& own, uint64_t offset, uint
     return true;
 }
 
+// Which step of writing a file failed: each has causes of its own, which its message names.
+enum class WriteFailure { None, Create, Write, Replace };
+
 // Writes `size` bytes of the own file from `offset` as the file `partial`, whole and on the disk.
-// A partial file that fails is deleted again.
-bool WritePartialFile(Job& job, const char* partial, uint64_t offset, uint64_t size) {
+// Whatever has the partial name goes first and the file is made new: a name that someone linked to
+// another file must not carry KOVA's bytes into that file. A partial file that fails is deleted again.
+WriteFailure WritePartialFile(Job& job, const char* partial, uint64_t offset, uint64_t size) {
     FileSystem& files = job.platform.files;
     FileHandle file = 0;
-    if (!files.CreateTruncated(partial, file)) return false;
+    files.Delete(partial);
+    if (!files.CreateNew(partial, file)) return WriteFailure::Create;
     bool ok = (size == 0 || CopyFromOwnFile(files, job.own, offset, size, file)) && files.Flush(file);
     ok = files.Close(file) && ok;
-    if (!ok) files.Delete(partial);
-    return ok;
+    if (ok) return WriteFailure::None;
+    files.Delete(partial);
+    return WriteFailure::Write;
 }
 
 // Writes `size` bytes of the own file from `offset` as the file `path`: first under its partial
 // name, then, once it is whole and on the disk, renamed into place. Whenever the process ends, the
 // file under its own name is the old one or the whole new one, never a part; a later install writes
 // the partial file again under the same name, so none survives it.
-bool WriteWholeFile(Job& job, const char* path, uint64_t offset, uint64_t size) {
+WriteFailure WriteWholeFile(Job& job, const char* path, uint64_t offset, uint64_t size) {
     char partial[kMaxPath];
     BuildPartialPath(partial, path);
-    if (!WritePartialFile(job, partial, offset, size)) return false;
-    if (job.platform.files.Rename(partial, path)) return true;
+    const WriteFailure failure = WritePartialFile(job, partial, offset, size);
+    if (failure != WriteFailure::None) return failure;
+    if (job.platform.files.Rename(partial, path)) return WriteFailure::None;
     job.platform.files.Delete(partial);
-    return false;
+    return WriteFailure::Replace;
 }
 
 // A file of the system directory may be shared with other programs: one that is there, whether
@@ -250,7 +370,7 @@ bool WriteWholeFile(Job& job, const char* path, uint64_t offset, uint64_t size) 
 RenameNewResult WriteSharedFile(Job& job, const char* path, uint64_t offset, uint64_t size) {
     char partial[kMaxPath];
     BuildPartialPath(partial, path);
-    if (!WritePartialFile(job, partial, offset, size)) return RenameNewResult::Failed;
+    if (WritePartialFile(job, partial, offset, size) != WriteFailure::None) return RenameNewResult::Failed;
     const RenameNewResult renamed = job.platform.files.RenameNew(partial, path);
     if (renamed != RenameNewResult::Renamed) job.platform.files.Delete(partial);
     return renamed;
@@ -263,8 +383,9 @@ void ReportUnreadableOwnFile(Job& job) {
                      Outcome(job.mode));
 }
 
-// A copy fails for the target, or because the own file could not be read on.
-void ReportWriteFailure(Job& job, const char* path) {
+// A copy fails for the target, or because the own file could not be read on. The box names the
+// causes that fit the step that failed: a file that could not be made, written or put in place.
+void ReportWriteFailure(Job& job, const char* path, WriteFailure failure) {
     if (job.own.Failed()) {
         ReportUnreadableOwnFile(job);
         return;
@@ -277,11 +398,11 @@ void ReportWriteFailure(Job& job, const char* path) {
             path);
         return;
     }
-    ShowInstallError(
-        job.platform.messages,
-        "Error: the file \"%s\" could not be written; the disk may be full or the folder may be protected. "
-        "KOVA NOT fully %s!",
-        path, Outcome(job.mode));
+    const char* cause = "it could not be created: the folder may be protected or missing";
+    if (failure == WriteFailure::Write) cause = "the disk may be full";
+    if (failure == WriteFailure::Replace) cause = "a file or folder of that name is in the way, or in use";
+    ShowInstallError(job.platform.messages, "Error: the file \"%s\" could not be written; %s. KOVA NOT %s!", path,
+                     cause, FailedOutcome(job));
 }
 
 bool WritePayload(Job& job) {
@@ -292,13 +413,16 @@ bool WritePayload(Job& job) {
         // An installation (not an upgrade's refresh) counts itself as one more user of a shared file.
         const bool shared = entry.destination != 0;
         RenameNewResult written = RenameNewResult::Renamed;
+        WriteFailure failure = WriteFailure::None;
         if (shared) {
             written = WriteSharedFile(job, path, entry.bodyOffset, entry.size);
-        } else if (!WriteWholeFile(job, path, entry.bodyOffset, entry.size)) {
-            written = RenameNewResult::Failed;
+            if (written == RenameNewResult::Failed) failure = WriteFailure::Create;
+        } else {
+            failure = WriteWholeFile(job, path, entry.bodyOffset, entry.size);
+            job.wroteFile[index] = failure == WriteFailure::None;
         }
-        if (written == RenameNewResult::Failed) {
-            ReportWriteFailure(job, path);
+        if (failure != WriteFailure::None) {
+            ReportWriteFailure(job, path, failure);
             return false;
         }
         const bool wasThere = written == RenameNewResult::AlreadyThere;
@@ -310,6 +434,13 @@ bool WritePayload(Job& job) {
     return true;
 }
 
+void ReportRecordFailure(Job& job, const char* outcome) {
+    ShowInstallError(job.platform.messages,
+                     "Error: the registry key HKEY_LOCAL_MACHINE\\%s could not be written, so the shared files KOVA "
+                     "uses could not be recorded. KOVA NOT %s!",
+                     kKovaKey, outcome);
+}
+
 // Records in KOVA's key which system files this installation counted, for its uninstall.
 bool RecordCountedFiles(Job& job) {
     CountedSharedFiles recorded;
@@ -319,10 +450,20 @@ bool RecordCountedFiles(Job& job) {
         if (entry.destination != 0 && job.counted[index].counted && TargetPath(job, entry, path)) recorded.Add(path);
     }
     if (WriteCountedSharedFiles(job.platform.registry, recorded)) return true;
-    ShowInstallError(job.platform.messages,
-                     "Error: the registry key HKEY_LOCAL_MACHINE\\%s could not be written, so the shared files KOVA "
-                     "uses could not be recorded. KOVA NOT installed!",
-                     kKovaKey);
+    ReportRecordFailure(job, FailedOutcome(job));
+    return false;
+}
+
+// An installation from before the record gets an empty one before the refresh replaces the kept
+// Setup.exe: the refresh counts nothing, and without a record the uninstall of the new copy would
+// release system files of its archive that the installation never counted.
+bool KeepCountedFilesRecord(Job& job) {
+    CountedSharedFiles recorded;
+    ReadCountedSharedFiles(job.platform.registry, recorded);
+    if (recorded.record != CountedRecord::Missing || WriteCountedSharedFiles(job.platform.registry, recorded)) {
+        return true;
+    }
+    ReportRecordFailure(job, Outcome(job.mode));
     return false;
 }
 
@@ -332,8 +473,10 @@ bool WriteSetupCopy(Job& job) {
     char path[kMaxPath];
     BuildTargetPath(path, job.directory, kSetupCopyName);
     if (job.platform.files.IsOwnExecutable(path)) return true;
-    if (WriteWholeFile(job, path, 0, job.own.Size())) return true;
-    ReportWriteFailure(job, path);
+    const WriteFailure failure = WriteWholeFile(job, path, 0, job.own.Size());
+    job.wroteCopy = failure == WriteFailure::None;
+    if (job.wroteCopy) return true;
+    ReportWriteFailure(job, path, failure);
     return false;
 }
 
@@ -341,11 +484,25 @@ bool WriteSetupCopy(Job& job) {
 bool RegisterShellEntries(Job& job) {
     Registry& registry = job.platform.registry;
     char value[kMaxPath];
-    for (const ShellEntry& entry : kShellEntries) {
+    for (size_t i = 0; i < std::size(kShellEntries); ++i) {
+        const ShellEntry& entry = kShellEntries[i];
         BuildShellValue(value, job.directory, entry.value);
+        const KeptCommand kept = entry.value == ShellValue::Icon
+                                     ? KeptCommand::None
+                                     : KeepOtherCommand(registry, entry.key, job.directory,
+                                                        entry.value == ShellValue::FilteredCommand);
+        job.keptCommand[i] = kept == KeptCommand::Kept;
+        if (kept == KeptCommand::Failed) {
+            ShowInstallError(job.platform.messages,
+                             "Error: HKEY_CLASSES_ROOT\\%s holds another program's command, which SETUP cannot keep "
+                             "to restore later. KOVA NOT %s!",
+                             entry.key, Outcome(job.mode));
+            return false;
+        }
         RegKey key = 0;
         bool ok = registry.Create(RegRoot::ClassesRoot, entry.key, RegAccess::AllAccess, key);
         if (ok) {
+            ++job.shellEntriesWritten;
             ok = registry.SetString(key, nullptr, value);
             registry.Close(key);
         }
@@ -353,8 +510,40 @@ bool RegisterShellEntries(Job& job) {
             ShowInstallError(
                 job.platform.messages,
                 "Error: the registry key HKEY_CLASSES_ROOT\\%s could not be written, so the Print commands are "
-                "not available. KOVA NOT fully %s!",
-                entry.key, Outcome(job.mode));
+                "not available. KOVA NOT %s!",
+                entry.key, FailedOutcome(job));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The verbs an older setup wrote start KOVA.exe unquoted; the refresh writes them as an install does
+// today. A verb that is missing, or that starts another program, is left as it is.
+bool RefreshShellEntries(Job& job) {
+    Registry& registry = job.platform.registry;
+    for (const ShellEntry& entry : kShellEntries) {
+        RegKey key = 0;
+        if (!registry.Open(RegRoot::ClassesRoot, entry.key, RegAccess::QueryValue | RegAccess::SetValue, key)) {
+            continue;
+        }
+        char value[kMaxPath] = {};
+        uint32_t size = 0;
+        const bool kova = entry.value == ShellValue::Icon ||
+                          (registry.Query(key, nullptr, RegType::String,
+                                          std::span(reinterpret_cast<uint8_t*>(value), sizeof value - 1), size) &&
+                           IsKovaCommandText(value, job.directory));
+        bool ok = true;
+        if (kova) {
+            BuildShellValue(value, job.directory, entry.value);
+            ok = registry.SetString(key, nullptr, value);
+        }
+        registry.Close(key);
+        if (!ok) {
+            ShowInstallError(job.platform.messages,
+                             "Error: the registry key HKEY_CLASSES_ROOT\\%s could not be written. KOVA NOT fully "
+                             "upgraded! The upgrade will be tried again the next time SETUP starts.",
+                             entry.key);
             return false;
         }
     }
@@ -368,9 +557,26 @@ bool RegisterUninstallEntry(Job& job) {
     if (WriteUninstallEntry(job.platform, job.directory, installedBytes)) return true;
     ShowInstallError(job.platform.messages,
                      "Error: the registry key HKEY_LOCAL_MACHINE\\%s could not be written, so KOVA is missing from "
-                     "Windows' list of installed programs. KOVA NOT fully %s!",
-                     kUninstallEntryKey, Outcome(job.mode));
+                     "Windows' list of installed programs. KOVA NOT %s!",
+                     kUninstallEntryKey, FailedOutcome(job));
     return false;
+}
+
+// Whether the uninstall releases the system file `path`: one the record lists. Without a record
+// (an installation from before it that no refresh reached), only the setup the installation was
+// made from, its kept copy, knows which files that installation counted: those of its own archive.
+bool Releases(Job& job, const char* path) {
+    if (job.released.record != CountedRecord::Missing) return job.released.Lists(path);
+    char keptCopy[kMaxPath];
+    return BuildTargetPath(keptCopy, job.directory, kSetupCopyName) && job.platform.files.IsOwnExecutable(keptCopy);
+}
+
+// A record that cannot be read releases nothing: the files it may have named stay, with their counts.
+void ReportUnreadableRecord(Job& job) {
+    ShowMessage(job.platform.messages, kInstallErrorCaption, MessageStyle::Ok | MessageStyle::IconWarning,
+                "KOVA's record of its shared files (HKEY_LOCAL_MACHINE\\%s, \"%s\") cannot be read: its files in "
+                "%s are left in place, with their counts.",
+                kKovaKey, kCountedFilesValue, job.systemDirectory);
 }
 
 // Deletes every payload file; one that is gone already is passed over. A shared system file goes
@@ -380,13 +586,17 @@ bool RemovePayload(Job& job) {
     char path[kMaxPath];
     char stayed[kMaxArchiveEntries * (kMaxPath + 1) + 1] = {};
     size_t stayedLength = 0;
-    if (job.haveSystemDirectory) ReadCountedSharedFiles(job.platform.registry, job.released);
+    if (job.haveSystemDirectory) {
+        ReadCountedSharedFiles(job.platform.registry, job.released);
+        if (job.released.record == CountedRecord::Unreadable) ReportUnreadableRecord(job);
+    }
     for (ArchiveEntry entry; NextArchiveEntry(job.archive, entry);) {
         TargetPath(job, entry, path);
         const bool shared = entry.destination != 0;
-        if (shared && !job.released.Releases(path)) continue;
+        if (shared && !Releases(job, path)) continue;
         if (shared && ReleaseSharedFile(job.platform.registry, path) == SharedFileRelease::StillUsed) continue;
-        if (!files.Delete(path) && files.CanOpenForReading(path)) {
+        // A file held open by another program can be neither deleted nor read: still there, it is left.
+        if (!files.Delete(path) && files.Exists(path)) {
             stayedLength +=
                 static_cast<size_t>(FormatText(stayed + stayedLength, sizeof stayed - stayedLength, "%s\n", path));
         } else if (shared) {
@@ -426,8 +636,10 @@ bool Prepare(Job& job) {
 bool RunInstall(Job& job) {
     if (!Prepare(job)) return Abandon(job);
     Platform& platform = job.platform;
-    MakeDirectoryChain(platform.files, job.directory);
-    if (!WritePayload(job) || !RecordCountedFiles(job) || !WriteSetupCopy(job) || !RegisterShellEntries(job) ||
+    job.changedAnything = true;
+    MakeDirectoryChain(job);
+    if (!HoldDirectory(job) || !WritePayload(job) || !RecordCountedFiles(job) || !WriteSetupCopy(job) ||
+        !RegisterShellEntries(job) ||
         !RegisterUninstallEntry(job)) {
         return Abandon(job);
     }
@@ -440,8 +652,11 @@ bool RunInstall(Job& job) {
 // The refresh of an upgrade: the payload files, the copy and the list entry are written again.
 bool RunRefresh(Job& job) {
     // A directory removed by hand is made again, so the refresh does not fail at every start.
-    MakeDirectoryChain(job.platform.files, job.directory);
-    if (!WritePayload(job) || !WriteSetupCopy(job) || !RegisterUninstallEntry(job)) return false;
+    MakeDirectoryChain(job);
+    if (!HoldDirectory(job) || !KeepCountedFilesRecord(job) || !WritePayload(job) || !WriteSetupCopy(job) ||
+        !RefreshShellEntries(job) || !RegisterUninstallEntry(job)) {
+        return false;
+    }
     RecordWork(job.platform.registry, UnfinishedWork::None);
     return true;
 }
@@ -449,16 +664,43 @@ bool RunRefresh(Job& job) {
 }  // namespace
 
 bool InstallFiles(Platform& platform, const char* directory, InstallMode mode) {
-    const bool completing = mode == Mode::Complete;
-    const Mode steps = completing ? Mode::Install : mode;
-    Job job{platform, directory, steps, completing || mode == Mode::Upgrade, OwnSetupFile(platform.files), {}};
+    const bool upgrading = mode == InstallMode::Upgrade;
+    const Mode steps = upgrading ? Mode::Upgrade : Mode::Install;
+    Job job{platform, directory, steps, upgrading || mode == InstallMode::Complete, OwnSetupFile(platform.files), {}};
     if (job.mode == Mode::Install) return RunInstall(job);
     if (!Prepare(job)) return Abandon(job);
-    return mode == Mode::Upgrade ? RunRefresh(job) : RemovePayload(job);
+    return RunRefresh(job);
+}
+
+namespace {
+
+// The names of the files to delete, from an archive whose bodies need not be read.
+bool FindFileNames(Job& job) {
+    return job.own.Open() && FindSetupArchive(job.platform, job.own, job.archive) == ArchiveStatus::Found;
+}
+
+RemovalOutcome RemoveNamedFiles(Job& job) {
+    if (!CheckDirectory(job) || !CheckPaths(job)) return RemovalOutcome::FilesLeft;
+    return RemovePayload(job) ? RemovalOutcome::Removed : RemovalOutcome::FilesLeft;
+}
+
+}  // namespace
+
+bool InstalledFilesCanBeNamed(Platform& platform, const char* directory) {
+    Job job{platform, directory, Mode::Remove, false, OwnSetupFile(platform.files), {}};
+    if (FindFileNames(job)) return true;
+    char copy[kMaxPath];
+    if (!BuildTargetPath(copy, directory, kSetupCopyName)) return false;
+    Job fromCopy{platform, directory, Mode::Remove, false, OwnSetupFile(platform.files, copy), {}};
+    return FindFileNames(fromCopy);
 }
 
 RemovalOutcome RemoveInstalledFiles(Platform& platform, const char* directory) {
     Job job{platform, directory, Mode::Remove, false, OwnSetupFile(platform.files), {}};
-    if (!Prepare(job)) return RemovalOutcome::PayloadNotRead;
-    return RemovePayload(job) ? RemovalOutcome::Removed : RemovalOutcome::FilesLeft;
+    if (FindFileNames(job)) return RemoveNamedFiles(job);
+    // A setup without payload takes the names from the copy the install kept in the directory.
+    char copy[kMaxPath];
+    if (!BuildTargetPath(copy, directory, kSetupCopyName)) return RemovalOutcome::PayloadNotRead;
+    Job fromCopy{platform, directory, Mode::Remove, false, OwnSetupFile(platform.files, copy), {}};
+    return FindFileNames(fromCopy) ? RemoveNamedFiles(fromCopy) : RemovalOutcome::PayloadNotRead;
 }

@@ -24,8 +24,6 @@ enum class InstallMode {
     // rewrites KOVA's entry in Windows' list of installed programs, and removes the record of the
     // refresh under way.
     Upgrade,
-    // Deletes the payload files, and releases the system files the installation recorded as counted.
-    Remove,
     // Install, over what an install that did not finish left, in its directory with its stored
     // settings: every step runs again. A failure, said in its box, leaves the configuration, the
     // list entry and the record of the unfinished install, so that the dialog still offers Uninstall
@@ -40,9 +38,15 @@ bool InstallFiles(Platform& platform, const char* directory, InstallMode mode);
 enum class RemovalOutcome {
     Removed,         // every payload file is gone
     FilesLeft,       // files that could not be deleted were named in a message
-    PayloadNotRead,  // no payload, a damaged one or an unreadable own file: said in a message, nothing deleted
+    PayloadNotRead,  // neither this setup nor the kept copy names the files (no payload, a damaged one, an
+                     // unreadable file): nothing deleted, nothing said
 };
 
-// InstallFiles' removal, telling why it failed: the uninstall goes on after a payload it could not
-// read, so that the user can delete the files by hand.
+// True when the files of an installation in `directory` can be named: this setup carries them, or
+// the copy of the setup kept in the directory does.
+bool InstalledFilesCanBeNamed(Platform& platform, const char* directory);
+
+// Deletes the payload files and releases the system files the installation recorded as counted;
+// tells why it failed. The names of the files come from this setup's payload, or, when it carries
+// none, from the copy of the setup that the install kept in the directory.
 RemovalOutcome RemoveInstalledFiles(Platform& platform, const char* directory);

@@ -7,5 +7,6 @@
 // Stores the record, then, when the directory was chosen, installs the files. A record that cannot
 // be stored is reported and nothing is installed (a key this call created is removed again, so the
 // next start still offers Install); returns false then, true otherwise. Settings this setup could
-// not read are never written over: false, and nothing stored.
+// not read, and an installation with unfinished work, are never written over: false, and nothing
+// stored. An install into settings without a directory is recorded as under way first.
 bool StoreSettingsAndInstall(Platform& platform, const SetupDialog& record, Installation installation);

@@ -31,6 +31,19 @@ bool BuildIconString(char (&out)[kMaxPath], const char* directory) {
     return Fits(FormatText(out, kMaxPath, "%s%sKOVA.exe,0", directory, Separator(directory)), out);
 }
 
+bool IsKovaCommandText(const char* command, const char* directory) {
+    char program[kMaxPath];
+    if (!BuildTargetPath(program, directory, "KOVA.exe")) return false;
+    const bool quoted = command[0] == '"';
+    const char* at = command + (quoted ? 1 : 0);
+    for (const char* expected = program; *expected != '\0'; ++expected, ++at) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(*at) != lower(*expected)) return false;
+    }
+    if (quoted && *at++ != '"') return false;
+    return *at == ' ' || *at == '\0';
+}
+
 bool BuildTargetPath(char (&out)[kMaxPath], const char* folder, const char* name) {
     return Fits(FormatText(out, kMaxPath, "%s%s%s", folder, Separator(folder), name), out);
 }

@@ -20,6 +20,10 @@ inline constexpr size_t kMaxInstallDirectoryLength = kMaxPath - 1 - 34;
 // "C:\KOVA.exe" dir="%1". Each returns false, with `out` empty, when the result would not fit.
 bool BuildCommandString(char (&out)[kMaxPath], const char* directory, bool filtered);
 bool BuildIconString(char (&out)[kMaxPath], const char* directory);
+// True when `command` starts KOVA.exe of `directory`: the quoted program path of today's verbs, or
+// the unquoted one older setups wrote ("C:\KOVA\KOVA.exe dir=..."), whatever follows it. The path is
+// compared without regard to letter case, as Windows compares paths.
+bool IsKovaCommandText(const char* command, const char* directory);
 // folder, a backslash (unless the folder ends in one) and the file's name.
 bool BuildTargetPath(char (&out)[kMaxPath], const char* folder, const char* name);
 // Where the file `path` is written until it is whole: in the same folder, its name with a "~" in

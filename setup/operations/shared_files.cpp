@@ -72,8 +72,8 @@ bool CountedSharedFiles::Add(const char* path) {
     return true;
 }
 
-bool CountedSharedFiles::Releases(const char* path) const {
-    if (!recorded) return true;
+bool CountedSharedFiles::Lists(const char* path) const {
+    if (record != CountedRecord::Read) return false;
     for (uint32_t at = 0; at < size;) {
         const auto* recordedPath = reinterpret_cast<const char*>(paths + at);
         const size_t length = strnlen(recordedPath, size - at);
@@ -85,10 +85,18 @@ bool CountedSharedFiles::Releases(const char* path) const {
 
 void ReadCountedSharedFiles(Registry& registry, CountedSharedFiles& counted) {
     RegKey key = 0;
+    counted.record = CountedRecord::Missing;
+    counted.size = 0;
     if (!registry.Open(RegRoot::LocalMachine, kKovaKey, RegAccess::QueryValue, key)) return;
-    counted.recorded = registry.Query(key, kCountedFilesValue, RegType::Binary, counted.paths, counted.size) &&
-                       (counted.size == 0 || counted.paths[counted.size - 1] == 0);
-    if (!counted.recorded) counted.size = 0;
+    counted.record = CountedRecord::Unreadable;
+    uint32_t size = 0;
+    if (registry.Query(key, kCountedFilesValue, RegType::Binary, counted.paths, size) &&
+        (size == 0 || counted.paths[size - 1] == 0)) {
+        counted.record = CountedRecord::Read;
+        counted.size = size;
+    } else if (size == 0 && !registry.HasValue(key, kCountedFilesValue)) {
+        counted.record = CountedRecord::Missing;
+    }
     registry.Close(key);
 }
 

@@ -34,20 +34,24 @@ void ForgetSharedFile(Registry& registry, const char* path);
 // Which system files an installation counted itself a user of, kept in KOVA's key as the binary value
 // "SharedFiles": their paths, each ended by a zero byte. The uninstall releases only those: a newer
 // setup's refresh may carry a system file that the installation never counted, and another program's
-// count of it must stay. An installation from before this record has none, and its uninstall
-// releases every system file of the archive, as it always did.
+// count of it must stay. An installation from before this record has none: its refresh writes one
+// (an empty one, as it counts nothing), and only the setup it was installed from releases the system
+// files of its own archive without one. A record that cannot be read releases nothing.
 inline constexpr char kCountedFilesValue[] = "SharedFiles";
 
+enum class CountedRecord { Missing, Read, Unreadable };
+
 struct CountedSharedFiles {
-    bool recorded = false;
+    CountedRecord record = CountedRecord::Missing;
     uint8_t paths[kMaxArchiveEntries * kMaxPath] = {};
     uint32_t size = 0;
 
     bool Add(const char* path);
-    // True when the installation counted `path`, or kept no record.
-    bool Releases(const char* path) const;
+    // True when the record was read and lists `path`.
+    bool Lists(const char* path) const;
 };
 
-// Reads the record of KOVA's key; without one (or with a damaged one), `recorded` stays false.
+// Reads the record of KOVA's key: Missing without one (or without the key); Unreadable when it is of
+// another type, too long, or not ended by a zero byte.
 void ReadCountedSharedFiles(Registry& registry, CountedSharedFiles& counted);
 bool WriteCountedSharedFiles(Registry& registry, const CountedSharedFiles& counted);

@@ -12,9 +12,13 @@
 inline constexpr char kUninstallErrorCaption[] = "Error";
 inline constexpr char kUninstallSuccessCaption[] = "Success";
 
-// Returns true when KOVA was removed and the program's end requested; false when a registry key
-// could not be deleted (the user has been told, the dialog goes on). A key that is already gone
-// counts as deleted, so an uninstall stopped halfway can be finished by pressing Uninstall again.
+// Returns true when the uninstall went as far as it could and the program's end was requested: KOVA
+// removed, or, told in a box, files left in place, files no setup at hand names (the settings and
+// the record of the uninstall stay for a setup that carries them), or KOVA's key left without its
+// settings. False when a verb or the list entry could not be deleted (the user has been told, the
+// dialog goes on). A key that is already gone counts as deleted, so an uninstall stopped halfway can
+// be finished by pressing Uninstall again. Settings this setup cannot read give the directory where
+// a larger record holds a well-formed one.
 bool RemoveInstallation(Platform& platform, ProgramLauncher& launcher, QuitRequest& quit, ShellFolders& shellFolders,
                         const SetupDialog& record);
 

@@ -95,6 +95,18 @@ bool PosixFileSystem::CreateTruncated(const char* path, FileHandle& file) {
     return true;
 }
 
+bool PosixFileSystem::CreateNew(const char* path, FileHandle& file) {
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
+        ::close(fd);
+        return false;
+    }
+    file = fd;
+    return true;
+}
+
 bool PosixFileSystem::Write(FileHandle file, std::span<const uint8_t> bytes) {
     return WriteAll(static_cast<int>(file), bytes.data(), bytes.size());
 }
@@ -125,16 +137,24 @@ RenameNewResult PosixFileSystem::RenameNew(const char* from, const char* to) {
 
 bool PosixFileSystem::MakeDirectory(const char* path) { return ::mkdir(path, 0777) == 0; }
 
+// The host keeps no access lists of the setup's kind: a real folder is all it asks.
+FolderHold PosixFileSystem::HoldFolder(const char* folder) {
+    struct stat info {};
+    if (::lstat(folder, &info) != 0) return FolderHold::Failed;
+    if (S_ISLNK(info.st_mode)) return FolderHold::Link;
+    return S_ISDIR(info.st_mode) ? FolderHold::Held : FolderHold::Failed;
+}
+
 bool PosixFileSystem::IsReparsePoint(const char* path) {
     struct stat info {};
     return ::lstat(path, &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-bool PosixFileSystem::CanOpenForReading(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+bool PosixFileSystem::RemoveFolder(const char* path) { return ::rmdir(path) == 0; }
+
+bool PosixFileSystem::Exists(const char* path) {
+    struct stat info {};
+    return ::lstat(path, &info) == 0;
 }
 
 bool PosixFileSystem::SystemDirectory(char (&path)[kMaxPath]) {

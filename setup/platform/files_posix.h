@@ -18,6 +18,7 @@ public:
     long long Read(FileHandle file, std::span<uint8_t> buffer) override;
     long long ReadAt(FileHandle file, uint64_t offset, std::span<uint8_t> buffer) override;
     bool CreateTruncated(const char* path, FileHandle& file) override;
+    bool CreateNew(const char* path, FileHandle& file) override;
     bool IsReparsePoint(const char* path) override;
     bool Write(FileHandle file, std::span<const uint8_t> bytes) override;
     long long CopyRange(FileHandle from, int64_t fromOffset, FileHandle to, uint64_t size) override;
@@ -26,7 +27,9 @@ public:
     bool Rename(const char* from, const char* to) override;
     RenameNewResult RenameNew(const char* from, const char* to) override;
     bool MakeDirectory(const char* path) override;
-    bool CanOpenForReading(const char* path) override;
+    bool RemoveFolder(const char* path) override;
+    bool Exists(const char* path) override;
+    FolderHold HoldFolder(const char* folder) override;
     bool SystemDirectory(char (&path)[kMaxPath]) override;
     bool WindowsDirectory(char (&path)[kMaxPath]) override;
     bool IsOwnExecutable(const char* path) override;

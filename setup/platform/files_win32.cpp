@@ -1,7 +1,10 @@
 // FileSystem over the Win32 file API.
 #include <windows.h>
 
+#include <aclapi.h>
 #include <sddl.h>
+
+#include <cstring>
 
 #include "platform/platform_win32.h"
 
@@ -26,9 +29,82 @@ bool SameFile(HANDLE first, HANDLE second) {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Protected from inheritance: full control for SYSTEM and the Administrators, read and execute
-// (FILE_GENERIC_READ | FILE_GENERIC_EXECUTE) for the Users, on the folder and all it will hold.
-constexpr char kInstallationFolderAccess[] = "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
+// Owned by the Administrators and protected from inheritance: full control for SYSTEM and the
+// Administrators, read and execute (FILE_GENERIC_READ | FILE_GENERIC_EXECUTE) for the Users, on the
+// folder and all it will hold.
+constexpr char kInstallationFolderAccess[] = "O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
+
+// The installation folder held open by HoldFolder: its name as the setup spells it, and its path as
+// the system resolves it, which every file created in it must share.
+HANDLE heldFolder = INVALID_HANDLE_VALUE;
+char heldFolderName[kMaxPath];
+wchar_t heldFolderPath[kOwnPathCapacity];
+
+// The path the system resolves the open file or folder to, or false when it does not fit.
+bool ResolvedPath(HANDLE handle, wchar_t (&path)[kOwnPathCapacity]) {
+    const DWORD length = GetFinalPathNameByHandleW(handle, path, kOwnPathCapacity, FILE_NAME_NORMALIZED);
+    return length > 0 && length < kOwnPathCapacity;
+}
+
+// True unless `path` names a file in the held folder that the system put somewhere else: a folder
+// on the way swapped for a junction after the folder was held. The file must resolve to a name
+// directly inside the held folder's resolved path.
+bool LandedWhereNamed(HANDLE file, const char* path) {
+    const size_t folderNameLength = strnlen(heldFolderName, kMaxPath);
+    const char* name = path + folderNameLength;
+    if (*name == '\\') ++name;
+    if (heldFolder == INVALID_HANDLE_VALUE || std::strncmp(path, heldFolderName, folderNameLength) != 0 ||
+        std::strchr(name, '\\') != nullptr) {
+        return true;
+    }
+    wchar_t resolved[kOwnPathCapacity];
+    const int folderLength = lstrlenW(heldFolderPath);
+    if (!ResolvedPath(file, resolved) ||
+        CompareStringOrdinal(resolved, folderLength, heldFolderPath, folderLength, TRUE) != CSTR_EQUAL ||
+        resolved[folderLength] != L'\\') {
+        return false;
+    }
+    for (const wchar_t* at = resolved + folderLength + 1; *at != L'\0'; ++at) {
+        if (*at == L'\\') return false;
+    }
+    return true;
+}
+
+// Gives an open folder the installation folder's owner and access, which its files inherit.
+bool ProtectFolder(HANDLE folder) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(kInstallationFolderAccess, SDDL_REVISION_1, &descriptor,
+                                                              nullptr)) {
+        return false;
+    }
+    PSID owner = nullptr;
+    PACL access = nullptr;
+    BOOL defaulted = FALSE;
+    BOOL present = FALSE;
+    const bool set = GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) &&
+                     GetSecurityDescriptorDacl(descriptor, &present, &access, &defaulted) &&
+                     SetSecurityInfo(folder, SE_FILE_OBJECT,
+                                     OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
+                                         PROTECTED_DACL_SECURITY_INFORMATION,
+                                     owner, nullptr, access, nullptr) == ERROR_SUCCESS;
+    LocalFree(descriptor);
+    return set;
+}
+
+FolderHold CheckHeldFolder(HANDLE folder) {
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(folder, &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return FolderHold::Failed;
+    }
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return FolderHold::Link;
+    if (!ProtectFolder(folder)) return FolderHold::Unprotected;
+    if (!ResolvedPath(folder, heldFolderPath)) return FolderHold::Failed;
+    // A drive's root resolves with its backslash, which LandedWhereNamed adds itself.
+    const int length = lstrlenW(heldFolderPath);
+    if (heldFolderPath[length - 1] == L'\\') heldFolderPath[length - 1] = L'\0';
+    return FolderHold::Held;
+}
 
 // One ReadFile or WriteFile moves at most 1 GiB; a larger buffer is taken in turns.
 DWORD TransferSize(size_t size) { return size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size); }
@@ -96,6 +172,24 @@ public:
         return true;
     }
 
+    // A new file with one name, where the caller named it; anything else is deleted again through
+    // its handle, which cannot reach another file.
+    bool CreateNew(const char* path, FileHandle& file) override {
+        const HANDLE handle = CreateFileA(path, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return false;
+        BY_HANDLE_FILE_INFORMATION information;
+        if (!GetFileInformationByHandle(handle, &information) || information.nNumberOfLinks != 1 ||
+            (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !LandedWhereNamed(handle, path)) {
+            FILE_DISPOSITION_INFO discard = {TRUE};
+            SetFileInformationByHandle(handle, FileDispositionInfo, &discard, sizeof discard);
+            CloseHandle(handle);
+            return false;
+        }
+        file = reinterpret_cast<FileHandle>(handle);
+        return true;
+    }
+
     bool Write(FileHandle file, std::span<const uint8_t> bytes) override {
         while (!bytes.empty()) {
             DWORD written = 0;
@@ -137,18 +231,32 @@ public:
         return made;
     }
 
+    // Neither deleting nor renaming is shared, so the folder stays where it is until the program ends.
+    FolderHold HoldFolder(const char* folder) override {
+        if (strnlen(folder, kMaxPath) == kMaxPath) return FolderHold::Failed;
+        const HANDLE handle = CreateFileA(folder, READ_CONTROL | WRITE_DAC | WRITE_OWNER | FILE_READ_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return FolderHold::Failed;
+        const FolderHold held = CheckHeldFolder(handle);
+        if (held != FolderHold::Held) {
+            CloseHandle(handle);
+            return held;
+        }
+        if (heldFolder != INVALID_HANDLE_VALUE) CloseHandle(heldFolder);
+        heldFolder = handle;
+        lstrcpynA(heldFolderName, folder, kMaxPath);
+        return held;
+    }
+
     bool IsReparsePoint(const char* path) override {
         const DWORD attributes = GetFileAttributesA(path);
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     }
 
-    bool CanOpenForReading(const char* path) override {
-        const HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return false;
-        CloseHandle(handle);
-        return true;
-    }
+    bool RemoveFolder(const char* path) override { return RemoveDirectoryA(path) != 0; }
+
+    bool Exists(const char* path) override { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
     // Where this program's system-directory files really are. A 32-bit program on 64-bit Windows
     // (WOW64) has its System32 redirected to SysWOW64: it names that folder, so that the shared-file

@@ -44,6 +44,8 @@ public:
     // than the buffer, and in the latter case sets `sizeRead` to the value's size.
     virtual bool Query(RegKey key, const char* valueName, RegType type, std::span<uint8_t> buffer,
                        uint32_t& sizeRead) = 0;
+    // True when the key holds a value of that name, of whatever type.
+    virtual bool HasValue(RegKey key, const char* valueName) = 0;
     // True when the key holds neither subkeys nor values.
     virtual bool IsEmpty(RegKey key) = 0;
     virtual bool SetBinary(RegKey key, const char* valueName, std::span<const uint8_t> bytes) = 0;
@@ -67,6 +69,13 @@ inline constexpr int64_t kCurrentPosition = -1;
 
 enum class RenameNewResult { Renamed, AlreadyThere, Failed };
 
+enum class FolderHold {
+    Held,
+    Link,         // the folder is a junction or symbolic link
+    Unprotected,  // its access could not be made the installation folder's
+    Failed,       // it could not be opened
+};
+
 class FileSystem {
 public:
     // The running program's own file, found by the platform rather than from the command line,
@@ -80,6 +89,11 @@ public:
     // Creates the file, or truncates an existing one, for writing; fails on a file that is a reparse
     // point (a symbolic link), which is never followed.
     virtual bool CreateTruncated(const char* path, FileHandle& file) = 0;
+    // Creates, for writing, a file where nothing of that name exists: fails on a file or link that is
+    // there, on one that is not a new file with this one name, and on one created in the held folder
+    // (see HoldFolder) that did not land in that very folder. Nothing written through it reaches a
+    // file that was there before.
+    virtual bool CreateNew(const char* path, FileHandle& file) = 0;
     virtual bool Write(FileHandle file, std::span<const uint8_t> bytes) = 0;
     // Copies up to `size` bytes from one open file, at `fromOffset` (or kCurrentPosition, which
     // then advances), to another inside the platform, without a trip through the caller's memory.
@@ -102,10 +116,16 @@ public:
     // Makes a folder whose access is its own rather than its parent's: the system and the
     // administrators may change it, users may only read it and run what it holds.
     virtual bool MakeDirectory(const char* path) = 0;
+    // Opens an existing folder and keeps it open for the rest of the program, so that it can be
+    // neither renamed nor replaced while files are written into it; gives it the access
+    // MakeDirectory gives a new folder, with the administrators as its owner, whoever made it.
+    virtual FolderHold HoldFolder(const char* folder) = 0;
     // True when `path` names a reparse point: a junction or a symbolic link, which leads elsewhere.
     virtual bool IsReparsePoint(const char* path) = 0;
-    // True when the file exists and can be opened read-only.
-    virtual bool CanOpenForReading(const char* path) = 0;
+    // Removes an empty folder.
+    virtual bool RemoveFolder(const char* path) = 0;
+    // True when a file or folder of this name exists, whether it can be opened or not.
+    virtual bool Exists(const char* path) = 0;
     // The folder the Windows system-directory files of this program are in (the redirected one
     // where the platform redirects it).
     virtual bool SystemDirectory(char (&path)[kMaxPath]) = 0;

@@ -97,6 +97,10 @@ public:
         return result == ERROR_SUCCESS;
     }
 
+    bool HasValue(RegKey key, const char* valueName) override {
+        return RegQueryValueExA(AsKey(key), valueName, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    }
+
     bool IsEmpty(RegKey key) override {
         DWORD subkeys = 0;
         DWORD values = 0;

@@ -31,6 +31,9 @@ public:
     // Selects one of the caller's fonts; it stays selected after the layout returns.
     virtual void SelectFont(TextFont font) = 0;
     virtual void SetTextColor(TextColor color) = 0;
+    // The colour of text the layout resets to: the system's text colour for the surface's
+    // background, black in the standard colours and light in a dark or high-contrast scheme.
+    virtual TextColor PlainColor() = 0;
     // Width and height of `text` as one line in the selected font.
     virtual TextExtent Measure(std::string_view text) = 0;
     // Draws `text` with its top-left corner at (x, y), unclipped.

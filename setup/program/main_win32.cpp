@@ -26,15 +26,24 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int) {
     KeepOwnFile();
-    RestrictLibrarySearch();
+    if (!RestrictLibrarySearch()) return 1;
     SetModuleInstance(instance);
     Platform& platform = Win32Platform();
-    if (!TakeSetupMutex()) {
-        if (ShowRunningSetup(platform.strings)) return 0;
-        // No dialog to bring to the front: another session's setup, one still starting, or a
-        // program of any user that took the mutex's name first. Never a silent success.
-        ShowStringMessage(platform, IDS_SETUP_ALREADY_RUNNING, kInstallerCaption, kErrorBox);
-        return 1;
+    switch (TakeSetupMutex()) {
+        case SetupMutex::Taken:
+            break;
+        case SetupMutex::HeldBySetup:
+            if (ShowRunningSetup(platform.strings, IsElevatedSetupWindow)) return 0;
+            // No dialog of this program to bring to the front: another session's setup, one still
+            // starting, another version's, or a window of another program under its caption.
+            // Never a silent success.
+            ShowStringMessage(platform, IDS_SETUP_ALREADY_RUNNING, kInstallerCaption, kErrorBox);
+            return 1;
+        case SetupMutex::HeldByOther:
+            ShowMessage(platform.messages, kInstallerCaption, kErrorBox,
+                        "Another program holds \"Global\\KOVA Setup\", the name SETUP uses to run once at a time. "
+                        "End that program or restart Windows, then start SETUP again.");
+            return 1;
     }
     if (!StartCommonControls()) return 1;
     if (commandTail != nullptr && commandTail[0] != '\0' && IsBuildCommand(commandTail)) RunBuildMode(platform);

@@ -38,3 +38,7 @@ BannerBlock NextBannerFrame(BannerMotion& motion, int32_t stripWidth, int32_t st
     ++motion.frame;
     return block;
 }
+
+BannerBlock StillBannerFrame(int32_t stripHeight, int32_t innerRight) {
+    return {0, 0, innerRight, stripHeight, 1, 1};
+}

@@ -35,3 +35,7 @@ size_t BannerStripLength(size_t textLength, int32_t repeatCount);
 // whose inner rectangle ends at `innerRight`; advances `motion` by one frame. A step below 1 copies
 // nothing.
 BannerBlock NextBannerFrame(BannerMotion& motion, int32_t stripWidth, int32_t stripHeight, int32_t innerRight);
+
+// The block that shows the text's start at the banner's left edge, standing still: the frame the
+// moving text passes through when its start reaches that edge.
+BannerBlock StillBannerFrame(int32_t stripHeight, int32_t innerRight);

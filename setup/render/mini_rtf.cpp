@@ -78,7 +78,7 @@ LineFeeds ApplyDirective(Layout& layout, std::string_view body) {
     feeds.before = Contains(body, "pre_linefeed");
     if (Contains(body, "reset")) {
         layout.centring = false;
-        layout.device.SetTextColor(MakeTextColor(0, 0, 0));
+        layout.device.SetTextColor(layout.device.PlainColor());
         layout.device.SelectFont(TextFont::Normal);
     }
     if (Contains(body, "carriage")) layout.x = layout.box.left;

@@ -68,15 +68,15 @@ void PaintBackground(HWND tab, HDC dc, const RECT& area) {
 
 }  // namespace
 
-int32_t PaintPageText(const DRAWITEMSTRUCT& draw, const SetupDialog& record, bool installed, ReportedTexts& reported,
-                      Strings& strings, Messages& messages) {
+int32_t PaintPageText(const DRAWITEMSTRUCT& draw, const SetupDialog& record, bool installed, InstalledNote note,
+                      ReportedTexts& reported, Strings& strings, Messages& messages) {
     const HWND tab = draw.hwndItem;
     RECT area{};
     GetClientRect(tab, &area);
     SendMessageA(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
 
     const PageTextInputs inputs{record.currentTab, installed, record.printerCount, record.registryPrivilege != 0,
-                                RecordText(record.installationDirectory)};
+                                RecordText(record.installationDirectory), note};
     std::array<char, kPageTextSize> text;
     if (!ComposePageText(strings, inputs, text)) {
         InvalidateRect(tab, &area, TRUE);
@@ -89,6 +89,8 @@ int32_t PaintPageText(const DRAWITEMSTRUCT& draw, const SetupDialog& record, boo
     const HGDIOBJ previousFont = GetCurrentObject(dc, OBJ_FONT);
     const PageFonts fonts(WindowDpi(tab));
     Win32TextDevice device(dc, fonts.normal, fonts.bold, fonts.title);
+    // Text before the first reset too: a dark scheme's face would hide the device context's black.
+    device.SetTextColor(device.PlainColor());
     const int32_t pages = RenderPageText(device, messages, reported, {area.left, area.top, area.right, area.bottom},
                                          text.data(), record.currentTextPage);
     SetBkMode(dc, previousMode);

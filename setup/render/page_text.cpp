@@ -27,10 +27,10 @@ void ComposeRequirements(Strings& strings, const PageTextInputs& inputs, std::sp
 
 // The directory comes from a stored record, so it is cut at its field's length rather than trusted
 // to be terminated.
-void ComposeInstalledTo(Strings& strings, const PageTextInputs& inputs, std::span<char, kPageTextSize> text) {
+void ComposeWithDirectory(Strings& strings, int id, const PageTextInputs& inputs, std::span<char, kPageTextSize> text) {
     char format[kInstalledFormatSize];
     char directory[kMaxPath];
-    strings.Load(IDS_INSTALLED_TO_TEXT, format, kInstalledFormatSize);
+    strings.Load(id, format, kInstalledFormatSize);
     const std::string_view shown =
         Slice(inputs.installationDirectory, 0, std::min(inputs.installationDirectory.find('\0'), kMaxPath - 1));
     std::memcpy(directory, shown.data(), shown.size());
@@ -68,13 +68,20 @@ private:
 
 }  // namespace
 
-bool ComposePageText(Strings& strings, const PageTextInputs& inputs, std::span<char, kPageTextSize> text) {
+// The painter and the answers to screen readers both compose page texts: one copy in the image.
+[[gnu::noinline]] bool ComposePageText(Strings& strings, const PageTextInputs& inputs, std::span<char, kPageTextSize> text) {
     text[0] = '\0';
     const int capacity = static_cast<int>(text.size());
     switch (inputs.tab) {
-        case 0:  // Welcome
-            strings.Load(inputs.installed ? IDS_WELCOME_BACK_TEXT : IDS_WELCOME_TEXT, text.data(), capacity);
+        case 0: {  // Welcome: the invitation to change the defaults only where Update can store them
+            const bool updatable = inputs.note == InstalledNote::InstalledTo && inputs.printerCount > 0 &&
+                                   inputs.registryPrivilege;
+            const int welcome = !inputs.installed ? IDS_WELCOME_TEXT
+                                : updatable       ? IDS_WELCOME_BACK_TEXT
+                                                  : IDS_WELCOME_BACK_NO_UPDATE_TEXT;
+            strings.Load(welcome, text.data(), capacity);
             return true;
+        }
         case 1:  // Requirements
             ComposeRequirements(strings, inputs, text);
             return true;
@@ -82,14 +89,16 @@ bool ComposePageText(Strings& strings, const PageTextInputs& inputs, std::span<c
             strings.Load(IDS_DEFAULTS_TEXT, text.data(), capacity);
             return true;
         case 3:  // Installation
-            if (inputs.installed && inputs.installationDirectory.empty()) {
-                // Only settings this setup cannot read, such as a newer KOVA's, leave an installation
-                // without a directory here.
-                strings.Load(IDS_UNREADABLE_SETTINGS_TEXT, text.data(), capacity);
-            } else if (inputs.installed) {
-                ComposeInstalledTo(strings, inputs, text);
-            } else {
+            if (!inputs.installed) {
                 strings.Load(IDS_INSTALLATION_TEXT, text.data(), capacity);
+            } else if (inputs.note == InstalledNote::NewerSetupsWork) {
+                strings.Load(IDS_NEWER_SETUPS_WORK_TEXT, text.data(), capacity);
+            } else if (inputs.note == InstalledNote::Unreadable || inputs.installationDirectory.empty()) {
+                strings.Load(IDS_UNREADABLE_SETTINGS_TEXT, text.data(), capacity);
+            } else if (inputs.note == InstalledNote::UnfinishedWork) {
+                ComposeWithDirectory(strings, IDS_UNFINISHED_WORK_TEXT, inputs, text);
+            } else {
+                ComposeWithDirectory(strings, IDS_INSTALLED_TO_TEXT, inputs, text);
             }
             return true;
         default:

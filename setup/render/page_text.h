@@ -12,12 +12,21 @@
 
 inline constexpr size_t kPageTextSize = 1024;  // at most 1023 characters and the terminator
 
+// What the Welcome and Installation pages say of an installation found at the start.
+enum class InstalledNote {
+    InstalledTo,      // installed to its directory; its defaults can be changed
+    Unreadable,       // settings this setup cannot read
+    UnfinishedWork,   // an install, refresh or uninstall recorded as under way did not finish
+    NewerSetupsWork,  // a newer setup's recorded work did not finish
+};
+
 struct PageTextInputs {
     int32_t tab = 0;  // 0 Welcome, 1 Requirements, 2 Defaults, 3 Installation
     bool installed = false;
     int32_t printerCount = 0;
     bool registryPrivilege = false;
     std::string_view installationDirectory;  // only its first 259 characters are shown
+    InstalledNote note = InstalledNote::InstalledTo;
 };
 
 // Composes the text of `inputs.tab` into `text`; false, with an empty text, for any other tab.

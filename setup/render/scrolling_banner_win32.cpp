@@ -17,18 +17,18 @@ HFONT CreateBannerFont(int height) {
 
 }  // namespace
 
-void ScrollingBanner::Create(HWND host, const char* text, int32_t step) {
+void ScrollingBanner::Create(HWND host, const char* text, int32_t step, bool systemColours) {
     Release();
     host_ = host;
     motion_ = {0, step, false};
     if (text == nullptr || *text == '\0' || step < 1) return;
     HDC dc = GetDC(host_);
-    const bool built = BuildStrip(dc, text);
+    const bool built = BuildStrip(dc, text, systemColours);
     ReleaseDC(host_, dc);
     if (!built) Release();
 }
 
-bool ScrollingBanner::BuildStrip(HDC dc, const char* text) {
+bool ScrollingBanner::BuildStrip(HDC dc, const char* text, bool systemColours) {
     RECT client{};
     GetClientRect(host_, &client);
     inner_ = client;
@@ -52,14 +52,20 @@ bool ScrollingBanner::BuildStrip(HDC dc, const char* text) {
     previousBitmap_ = SelectObject(memory_, bitmap_);
     FillRect(memory_, &strip_, GetSysColorBrush(COLOR_MENU));
     SetBkMode(memory_, TRANSPARENT);
-    SetTextColor(memory_, RGB(255, 0, 0));
+    SetTextColor(memory_, systemColours ? GetSysColor(COLOR_MENUTEXT) : RGB(255, 0, 0));
     TextOutA(memory_, 0, 0, stripText_.c_str(), static_cast<int>(stripLength));
     return true;
 }
 
 void ScrollingBanner::Advance() {
-    if (bitmap_ == nullptr) return;
-    const BannerBlock block = NextBannerFrame(motion_, extent_.cx, extent_.cy, inner_.right);
+    if (bitmap_ != nullptr) Draw(NextBannerFrame(motion_, extent_.cx, extent_.cy, inner_.right));
+}
+
+void ScrollingBanner::ShowStill() {
+    if (bitmap_ != nullptr) Draw(StillBannerFrame(extent_.cy, inner_.right));
+}
+
+void ScrollingBanner::Draw(const BannerBlock& block) {
     if (block.width <= 0 || block.height <= 0) return;
     HDC dc = GetDC(host_);
     BitBlt(dc, block.destinationX, block.destinationY, block.width, block.height, memory_, block.sourceX, block.sourceY,
@@ -84,7 +90,7 @@ void ScrollingBanner::Release() {
     motion_ = {};
 }
 
-void CreateBannerFromResource(ScrollingBanner& banner, HWND host, HMODULE module) {
+void CreateBannerFromResource(ScrollingBanner& banner, HWND host, HMODULE module, bool systemColours) {
     ByteBuffer text;
     if (HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(IDR_BANNER_TEXT), RT_SCRAMBLED_TEXT)) {
         const HGLOBAL loaded = LoadResource(module, resource);
@@ -94,5 +100,8 @@ void CreateBannerFromResource(ScrollingBanner& banner, HWND host, HMODULE module
             text = ScrambleCodec(block, true, 0);
         }
     }
-    banner.Create(host, text.empty() ? nullptr : text.c_str(), ScaleForDpi(kBannerStep, WindowDpi(host)));
+    const char* shown = text.empty() ? nullptr : text.c_str();
+    banner.Create(host, shown, ScaleForDpi(kBannerStep, WindowDpi(host)), systemColours);
+    // A static frame keeps no text of its own: the window's text is set past it.
+    DefWindowProcA(host, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(shown ? shown : ""));
 }

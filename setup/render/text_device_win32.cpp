@@ -29,6 +29,9 @@ void Win32TextDevice::SelectFont(TextFont font) {
 
 void Win32TextDevice::SetTextColor(TextColor color) { ::SetTextColor(dc_, color); }
 
+// Text is painted on the face of the tab strip, a button face.
+TextColor Win32TextDevice::PlainColor() { return GetSysColor(COLOR_BTNTEXT); }
+
 TextExtent Win32TextDevice::Measure(std::string_view text) {
     SIZE size{};
     GetTextExtentPoint32A(dc_, text.data(), Length(text), &size);

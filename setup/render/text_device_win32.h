@@ -10,6 +10,7 @@ public:
         : dc_(dc), normal_(normal), bold_(bold), title_(title) {}
     void SelectFont(TextFont font) override;
     void SetTextColor(TextColor color) override;
+    TextColor PlainColor() override;
     TextExtent Measure(std::string_view text) override;
     void Output(int32_t x, int32_t y, std::string_view text) override;
     TextRect CentredLineExtent(std::string_view text, TextRect rect) override;

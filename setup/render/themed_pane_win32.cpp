@@ -18,9 +18,9 @@ struct ThemeFunctions {
 
 ThemeFunctions LookUpThemeFunctions() {
     ThemeFunctions functions;
-    functions.open = OptionalSystemFunction<decltype(functions.open)>("uxtheme.dll", "OpenThemeData");
-    functions.draw = OptionalSystemFunction<decltype(functions.draw)>("uxtheme.dll", "DrawThemeBackground");
-    functions.close = OptionalSystemFunction<decltype(functions.close)>("uxtheme.dll", "CloseThemeData");
+    functions.open = QuietSystemLibraryFunction<decltype(functions.open)>("uxtheme.dll", "OpenThemeData");
+    functions.draw = QuietSystemLibraryFunction<decltype(functions.draw)>("uxtheme.dll", "DrawThemeBackground");
+    functions.close = QuietSystemLibraryFunction<decltype(functions.close)>("uxtheme.dll", "CloseThemeData");
     return functions;
 }
 

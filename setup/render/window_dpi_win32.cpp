@@ -13,7 +13,7 @@ int32_t ScreenDpi() {
 int32_t WindowDpi(HWND window) {
     using GetDpiForWindowEntry = UINT(WINAPI*)(HWND);
     static const auto getDpiForWindow =
-        OptionalSystemFunction<GetDpiForWindowEntry>("user32.dll", "GetDpiForWindow");
+        QuietSystemLibraryFunction<GetDpiForWindowEntry>("user32.dll", "GetDpiForWindow");
     const UINT dpi = getDpiForWindow ? getDpiForWindow(window) : 0;
     return dpi != 0 ? static_cast<int32_t>(dpi) : ScreenDpi();
 }

@@ -6,7 +6,7 @@
 //   e2e-driver command TITLE ID                 WM_COMMAND (BN_CLICKED) for control ID
 //   e2e-driver click TITLE ID                   BM_CLICK on control ID
 //   e2e-driver close TITLE                      the close box (SC_CLOSE)
-//   e2e-driver select-tab TITLE INDEX           select a tab of control 1000 as a click would
+//   e2e-driver select-tab TITLE INDEX           select a tab of the tab strip as a click would
 //   e2e-driver state TITLE ID                   "visible=V enabled=E checked=C text=T"
 //   e2e-driver combo TITLE ID                   "selection=N count=M text=T"
 //   e2e-driver answer CAPTION BUTTON [SECONDS]  print the box's text, then press BUTTON (1 OK, 6 Yes, 7 No)
@@ -17,13 +17,16 @@
 //                                               prints "held" once it is open
 //   e2e-driver hold-mutex NAME SECONDS          create and own the mutex NAME for SECONDS, as any program
 //                                               may; prints "held" once it is owned
+//   e2e-driver hold-setup-window CAPTION SECONDS  own the setup's mutex and show a dialog-class window
+//                                               CAPTION for SECONDS, as a program that is no setup may;
+//                                               prints "held" once both are there
 //   e2e-driver windows -                        the titles of the visible top-level windows, one a line
 //   e2e-driver foreground -                     the title of the foreground window
-//   e2e-driver tab-rects TITLE                  "left top right bottom" on the screen of each tab of control 1000,
+//   e2e-driver tab-rects TITLE                  "left top right bottom" on the screen of each tab of the tab strip,
 //                                               one a line, as the tab strip measured them (TCM_GETITEMRECT)
 //   e2e-driver window-rect TITLE                "left top right bottom" of the window TITLE on the screen
 //   e2e-driver focus TITLE                      "ID CLASS" of the control that has the keyboard focus
-//   e2e-driver selected-tab TITLE               the index of the selected tab of control 1000
+//   e2e-driver selected-tab TITLE               the index of the selected tab of the tab strip
 //   e2e-driver invalidate-down-to TITLE ID OTHER
 //                                               invalidate control ID from its top down to the bottom of control
 //                                               OTHER, over its whole width, and have ID repaint that (OTHER
@@ -47,6 +50,14 @@
 //                                               process of the window TITLE loaded it
 //   e2e-driver dpi-changed TITLE DPI L T R B    WM_DPICHANGED to the window TITLE for DPI with the
 //                                               suggested rectangle L T R B (in the window's memory)
+//   e2e-driver accessible TITLE ID FIELD [CHILD]
+//                                               what a screen reader reads of control ID (the tab strip
+//                                               1000 is the page): FIELD is name, role (its text),
+//                                               value or description, of the control or of its CHILD
+//                                               (a tab, from 1); "(none)" where it has none
+//   e2e-driver animation on|off|show            the person's "show animations" setting, changed as the
+//                                               system's settings change it (every window is told),
+//                                               or shown
 //   e2e-driver serve                            one process for many commands, so that a scenario starts
 //                                               Wine once for them: each line of standard input is
 //                                               TAG, COMMAND and its arguments separated by tabs; the
@@ -57,12 +68,15 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
+#include <oleacc.h>
 #include <sddl.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -244,6 +258,45 @@ BOOL CALLBACK PrintVisibleChild(HWND child, LPARAM parent) {
     return TRUE;
 }
 
+// Asks the control's accessible object through the system (WM_GETOBJECT, as screen readers do).
+int PrintAccessible(HWND control, const char* field, long child) {
+    static const HRESULT started = CoInitialize(nullptr);
+    (void)started;
+    IAccessible* object = nullptr;
+    const HRESULT found =
+        AccessibleObjectFromWindow(control, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&object));
+    if (FAILED(found) || object == nullptr) {
+        std::fprintf(stderr, "e2e-driver: no accessible object (%08lx)\n", static_cast<unsigned long>(found));
+        FailCommand();
+    }
+    VARIANT which;
+    which.vt = VT_I4;
+    which.lVal = child;
+    BSTR text = nullptr;
+    HRESULT result = E_INVALIDARG;
+    if (!std::strcmp(field, "name")) result = object->get_accName(which, &text);
+    if (!std::strcmp(field, "value")) result = object->get_accValue(which, &text);
+    if (!std::strcmp(field, "description")) result = object->get_accDescription(which, &text);
+    if (!std::strcmp(field, "role")) {
+        VARIANT role;
+        VariantInit(&role);
+        result = object->get_accRole(which, &role);
+        char roleText[128] = "(none)";
+        if (result == S_OK && role.vt == VT_I4) GetRoleTextA(role.lVal, roleText, sizeof roleText);
+        std::printf("%s\n", roleText);
+        object->Release();
+        return 0;
+    }
+    char narrow[4096] = "(none)";
+    if (result == S_OK && text != nullptr) {
+        WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+    }
+    std::printf("%s\n", narrow);
+    SysFreeString(text);
+    object->Release();
+    return 0;
+}
+
 int Usage() {
     std::fprintf(stderr, "usage: e2e-driver COMMAND ARGS (see the source for the commands)\n");
     return 2;
@@ -354,6 +407,25 @@ int RunCommand(int argc, char** argv) {
         LocalFree(text);
         return 0;
     }
+    if (!std::strcmp(command, "accessible") && argc >= 5) {
+        HWND control = RequireControl(RequireWindow(title), std::atoi(argv[3]));
+        return PrintAccessible(control, argv[4], argc > 5 ? std::atol(argv[5]) : CHILDID_SELF);
+    }
+    if (!std::strcmp(command, "animation")) {
+        if (!std::strcmp(title, "show")) {
+            BOOL shown = TRUE;
+            SystemParametersInfoA(SPI_GETCLIENTAREAANIMATION, 0, &shown, 0);
+            std::printf("%s\n", shown ? "on" : "off");
+            return 0;
+        }
+        // Windows reads the setting from pvParam, Wine from uiParam: both carry it.
+        const BOOL animate = !std::strcmp(title, "on");
+        return SystemParametersInfoA(SPI_SETCLIENTAREAANIMATION, animate,
+                                     reinterpret_cast<void*>(static_cast<INT_PTR>(animate)),
+                                     SPIF_UPDATEINIFILE | SPIF_SENDCHANGE)
+                   ? 0
+                   : 1;
+    }
     if (!std::strcmp(command, "foreground")) {
         char text[256] = {};
         GetWindowTextA(GetForegroundWindow(), text, sizeof text);
@@ -363,7 +435,7 @@ int RunCommand(int argc, char** argv) {
     if (!std::strcmp(command, "tab-rects")) {
         // TCM_GETITEMRECT writes through its pointer in the setup's own memory, so the rectangle is
         // taken there and read back.
-        const HWND tabs = RequireControl(RequireWindow(title), 1000);
+        const HWND tabs = RequireControl(RequireWindow(title), IDC_TAB_STRIP);
         DWORD processId = 0;
         GetWindowThreadProcessId(tabs, &processId);
         const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ, FALSE, processId);
@@ -384,6 +456,20 @@ int RunCommand(int argc, char** argv) {
     if (!std::strcmp(command, "hold-mutex")) {
         const HANDLE mutex = CreateMutexA(nullptr, TRUE, title);
         return mutex == nullptr ? 1 : HoldFor(mutex, seconds);
+    }
+    if (!std::strcmp(command, "hold-setup-window")) {
+        const HANDLE mutex = CreateMutexA(nullptr, TRUE, "Global\\KOVA Setup");
+        const HWND window = CreateWindowExA(0, MAKEINTATOM(32770), title, WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0, 0,
+                                            300, 100, nullptr, nullptr, nullptr, nullptr);
+        if (mutex == nullptr || window == nullptr) return 1;
+        std::printf("held\n");
+        std::fflush(stdout);
+        for (const DWORD end = GetTickCount() + static_cast<DWORD>(seconds * 1000); GetTickCount() < end;) {
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+            Sleep(20);
+        }
+        return 0;
     }
     if (!std::strcmp(command, "hold")) {
         const HANDLE file = CreateFileA(title, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -419,7 +505,7 @@ int RunCommand(int argc, char** argv) {
         return 0;
     }
     if (!std::strcmp(command, "selected-tab")) {
-        HWND tabs = RequireControl(RequireWindow(title), 1000);
+        HWND tabs = RequireControl(RequireWindow(title), IDC_TAB_STRIP);
         std::printf("%d\n", static_cast<int>(SendMessageA(tabs, TCM_GETCURSEL, 0, 0)));
         return 0;
     }

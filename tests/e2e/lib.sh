@@ -158,7 +158,7 @@ source "$ROOT/tests/e2e/lib/checks.sh"
 e2e_check_unique_functions() {
     local duplicates
     duplicates=$(cd "$ROOT" && grep -HnE '^[[:space:]]*(function[[:space:]]+)?[A-Za-z_][A-Za-z0-9_]*[[:space:]]*\(\)[[:space:]]*\{' \
-        tests/e2e/lib.sh tests/e2e/lib/*.sh tests/e2e/scenarios/*.sh |
+        tests/lib/checks.sh tests/e2e/lib.sh tests/e2e/lib/*.sh tests/e2e/scenarios/*.sh |
         awk '{
             split($0, part, ":")
             place = part[1] ":" part[2]
@@ -177,11 +177,11 @@ e2e_check_unique_functions() {
 e2e_run_scenario() {  # e2e_run_scenario NAME (without the scenario_ prefix)
     e2e_check_unique_functions || return 1
     for file in "$ROOT"/tests/e2e/scenarios/*.sh; do source "$file"; done
-    current_failures=0
+    check_failures=0
     e2e_new_prefix "$1"
     e2e_start_driver
     "scenario_$1"
     e2e_stop_driver
     e2e_end_prefix
-    [ "$current_failures" -eq 0 ]
+    checks_passed
 }

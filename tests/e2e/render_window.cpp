@@ -157,7 +157,8 @@ void DrawTab(const DRAWITEMSTRUCT& item) {
     DrawTextExA(item.hDC, label, -1, &rect, DT_CENTER | DT_VCENTER, nullptr);
     if ((item.itemState & ODS_SELECTED) == 0) return;
     record.currentTab = static_cast<int32_t>(item.itemID);
-    const int32_t pages = PaintPageText(item, record, options.installed, reportedTexts, *strings, messages);
+    const int32_t pages = PaintPageText(item, record, options.installed, InstalledNote::InstalledTo, reportedTexts,
+                                        *strings, messages);
     std::printf("tab %d page %d of %d\n", record.currentTab, record.currentTextPage, pages);
     std::fflush(stdout);
 }
@@ -230,7 +231,7 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
             SetWindowTextA(dialog, options.banner ? "render_window banner" : "render_window page");
             if (options.banner) {
                 HWND strip = GetDlgItem(dialog, IDC_BANNER_STRIP);
-                CreateBannerFromResource(banner, strip, GetModuleHandleA(nullptr));
+                CreateBannerFromResource(banner, strip, GetModuleHandleA(nullptr), false);
                 SetTimer(dialog, kBannerTimer, 10, nullptr);
             } else {
                 InsertTabs(GetDlgItem(dialog, IDC_TAB_STRIP));

@@ -193,8 +193,9 @@ STRINGS = {
 
 # Texts the setup adds after the table above: what it says when it completes work that an earlier
 # run did not finish (45 to 47), and when it keeps settings it cannot read, cannot finish an upgrade,
-# finds settings reset, finds a file in the directory's way, or leaves a folder of the shell's own
-# or no directory at uninstall (48 to 53).
+# keeps settings that name no directory, finds a file in the directory's way, or leaves a folder of
+# the shell's own or no directory at uninstall (48 to 53); the pages of an installation that cannot
+# be updated (55 to 57).
 ADDED_STRINGS = {
     45: "The last %s of KOVA on this computer did not finish. SETUP will now complete it.",
     46: "installation",
@@ -202,14 +203,27 @@ ADDED_STRINGS = {
     48: "{reset}This SETUP cannot read KOVA's stored settings and offers no Update, which would write over them.",
     49: ("The upgrade was not completed; SETUP tries again at its "
          "next start. Its dialog follows, where KOVA can be uninstalled."),
-    50: ("KOVA's settings were reset to those of version %s; no files were "
-         "refreshed. Choose a directory on the Installation page and press Install."),
+    50: ("KOVA's settings were kept and brought to version %s, but they name no installation directory, so no "
+         "files were refreshed. Choose KOVA's directory on the Installation page and press Install."),
     51: "The installation directory \"%s\" cannot be made: \"%s\" is a file. Please choose another one.",
     52: ("KOVA has been uninstalled. Please delete %s%sSetup.exe "
          "by hand; keep its folder: it holds other programs' files."),
     53: "KOVA has been uninstalled. No files were deleted: its settings named no directory.",
     54: ("Another SETUP of KOVA is running on this computer, or a program holds its place. "
          "Finish that SETUP, then start this one again."),
+    55: ("{center,title,post_linefeed}Welcome back to KOVA Setup{reset}Your defaults cannot be changed now: the "
+         "other pages say why. An Uninstall button has been provided to uninstall the software."),
+    56: ("{reset}The last installation or removal of KOVA in %s did not finish; SETUP tries again to complete it "
+         "at its next start. Uninstall removes what is left."),
+    57: ("{reset}A newer SETUP of KOVA did not finish its work on this computer. Run that SETUP again to complete "
+         "it; this SETUP offers no Update."),
+    # What assistive technology reads: the tab states in words and the names of unlabelled things.
+    58: "needs review",
+    59: "cannot proceed",
+    60: "ready",
+    61: "Installation directory",
+    62: "Page of the text",
+    63: "KOVA",
 }
 
 # Texts of which only the opening sentences are fixed; the rest is free wording (credits: all of it).
@@ -241,9 +255,10 @@ VERSION_STRINGS = {
 }
 TRANSLATION = (0x0409, 0x04B0)
 
-# The application manifest: run as administrator, the systems from Vista to Windows 10 and 11 named, drawn
-# at each monitor's DPI (per-monitor version 2 on Windows 10 1703 and later, per-monitor before it) and
-# the common controls 6, which give the dialog the person's visual style.
+# The application manifest: run as administrator, the systems from Windows 7 to Windows 10 and 11 named
+# (Vista, which cannot keep the program's folder out of the library search, is not), drawn at each
+# monitor's DPI (per-monitor version 2 on Windows 10 1703 and later, per-monitor before it) and the
+# common controls 6, which give the dialog the person's visual style.
 MANIFEST_ID = 1
 DPI_AWARENESS = {
     "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware": "true/pm",
@@ -253,7 +268,6 @@ COMMON_CONTROLS = {"type": "win32", "name": "Microsoft.Windows.Common-Controls",
                    "processorArchitecture": "*", "publicKeyToken": "6595b64144ccf1df", "language": "*"}
 EXECUTION_LEVEL = {"level": "requireAdministrator", "uiAccess": "false"}
 SUPPORTED_OS = {
-    "{e2011457-1546-43c5-a5fe-008deee3d3f0}": "Vista",
     "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}": "7",
     "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}": "8",
     "{1f676c76-80e1-4239-95bb-83d0f6d0da78}": "8.1",
@@ -567,7 +581,7 @@ def check_manifest(resources, report):
     report("manifest asks to run as administrator",
            [] if levels == [EXECUTION_LEVEL] else [f"execution levels {levels}, expected [{EXECUTION_LEVEL}]"])
     systems = sorted(element.get("Id", "").lower() for element in named("supportedOS"))
-    report("manifest names Vista to Windows 10 and 11",
+    report("manifest names Windows 7 to Windows 10 and 11",
            [] if systems == sorted(SUPPORTED_OS) else [f"supportedOS {systems}, expected {sorted(SUPPORTED_OS)}"])
     awareness = {element.tag: (element.text or "").strip() for element in named("dpiAware") + named("dpiAwareness")}
     report("manifest declares per-monitor DPI awareness, version 2 where known",

@@ -63,7 +63,7 @@ bool FakeFileSystem::OpenOwnExecutable(FileHandle& file, uint64_t& size) {
 
 bool FakeFileSystem::OpenRead(const char* path, FileHandle& file, uint64_t& size) {
     const std::string key = Key(path);
-    if (Fails(FileOp::OpenRead, key)) return false;
+    if (Fails(FileOp::OpenRead, key) || heldOpen.count(key)) return false;
     const auto it = files_.find(key);
     if (it == files_.end()) return false;
     file = nextHandle_++;
@@ -101,8 +101,25 @@ long long FakeFileSystem::ReadAt(FileHandle file, uint64_t offset, std::span<uin
 bool FakeFileSystem::CreateTruncated(const char* path, FileHandle& file) {
     const std::string key = Key(path);
     log.push_back("create " + key);
-    if (Fails(FileOp::Create, key) || !directories_.count(Parent(key)) || directories_.count(key)) return false;
+    if (Fails(FileOp::Create, key) || heldOpen.count(key) || !directories_.count(Parent(key)) ||
+        directories_.count(key)) {
+        return false;
+    }
     if (IsOwnExecutable(path) || reparsePoints_.count(key)) return false;
+    // Opened as it is, as Windows opens an existing file to truncate it: through a second name, the file it names.
+    const auto link = hardLinks_.find(key);
+    const std::string opened = link == hardLinks_.end() ? key : link->second;
+    files_[opened].clear();
+    file = nextHandle_++;
+    handles_[file] = {opened, true, 0};
+    return true;
+}
+
+bool FakeFileSystem::CreateNew(const char* path, FileHandle& file) {
+    const std::string key = Key(path);
+    log.push_back("createnew " + key);
+    if (Fails(FileOp::Create, key) || !directories_.count(Parent(key)) || directories_.count(key)) return false;
+    if (files_.count(key) || swappedFolders.count(Parent(key))) return false;
     files_[key].clear();
     file = nextHandle_++;
     handles_[file] = {key, true, 0};
@@ -137,7 +154,8 @@ bool FakeFileSystem::Close(FileHandle file) {
 bool FakeFileSystem::Delete(const char* path) {
     const std::string key = Key(path);
     log.push_back("delete " + key);
-    if (Fails(FileOp::Delete, key)) return false;
+    if (Fails(FileOp::Delete, key) || heldOpen.count(key)) return false;
+    hardLinks_.erase(key);
     return files_.erase(key) != 0;
 }
 
@@ -148,7 +166,7 @@ bool FakeFileSystem::Rename(const char* from, const char* to) {
     return !Fails(FileOp::Rename, target) && Move(source, target);
 }
 
-// A file that is there, even one that cannot be opened for reading (CanOpen failing), is left alone.
+// A file that is there, even one that cannot be opened, is left alone.
 RenameNewResult FakeFileSystem::RenameNew(const char* from, const char* to) {
     const std::string source = Key(from);
     const std::string target = Key(to);
@@ -166,6 +184,11 @@ bool FakeFileSystem::Move(const std::string& source, const std::string& target) 
     }
     std::vector<uint8_t> bytes = std::move(it->second);
     files_.erase(it);
+    hardLinks_.erase(target);
+    if (const auto link = hardLinks_.find(source); link != hardLinks_.end()) {
+        hardLinks_[target] = link->second;
+        hardLinks_.erase(source);
+    }
     files_[target] = std::move(bytes);
     reparsePoints_.erase(target);
     return true;
@@ -188,13 +211,43 @@ bool FakeFileSystem::MakeDirectory(const char* path) {
     if (Fails(FileOp::MakeDirectory, key)) return false;
     if (key.empty() || directories_.count(key) || files_.count(key) || !directories_.count(Parent(key))) return false;
     directories_.insert(key);
+    protectedFolders.insert(key);
     return true;
 }
 
-bool FakeFileSystem::CanOpenForReading(const char* path) {
+FolderHold FakeFileSystem::HoldFolder(const char* folder) {
+    const std::string key = Key(folder);
+    log.push_back("hold " + key);
+    if (reparsePoints_.count(key)) return FolderHold::Link;
+    if (!directories_.count(key)) return FolderHold::Failed;
+    if (unprotectableFolders.count(key)) return FolderHold::Unprotected;
+    protectedFolders.insert(key);
+    heldFolders.insert(key);
+    return FolderHold::Held;
+}
+
+void FakeFileSystem::AddHardLink(const std::string& path, const std::string& target) {
+    AddFile(path, Contents(target));
+    hardLinks_[Key(path)] = Key(target);
+}
+
+bool FakeFileSystem::RemoveFolder(const char* path) {
     const std::string key = Key(path);
-    if (Fails(FileOp::CanOpen, key)) return false;
-    return files_.count(key) != 0;
+    log.push_back("rmdir " + key);
+    if (Fails(FileOp::RemoveFolder, key) || !directories_.count(key)) return false;
+    const std::string inside = key + "\\";
+    const auto holds = [&](const std::string& name) { return name.compare(0, inside.size(), inside) == 0; };
+    if (std::any_of(files_.begin(), files_.end(), [&](const auto& file) { return holds(file.first); }) ||
+        std::any_of(directories_.begin(), directories_.end(), holds)) {
+        return false;
+    }
+    directories_.erase(key);
+    return true;
+}
+
+bool FakeFileSystem::Exists(const char* path) {
+    const std::string key = Key(path);
+    return files_.count(key) != 0 || directories_.count(key) != 0;
 }
 
 bool FakeFileSystem::SystemDirectory(char (&path)[kMaxPath]) {

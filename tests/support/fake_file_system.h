@@ -23,6 +23,7 @@ enum class FileOp {
     Rename,
     MakeDirectory,
     CanOpen,
+    RemoveFolder,
     SystemDir,
     WindowsDir
 };
@@ -36,6 +37,7 @@ public:
     long long Read(FileHandle file, std::span<uint8_t> buffer) override;
     long long ReadAt(FileHandle file, uint64_t offset, std::span<uint8_t> buffer) override;
     bool CreateTruncated(const char* path, FileHandle& file) override;
+    bool CreateNew(const char* path, FileHandle& file) override;
     bool Write(FileHandle file, std::span<const uint8_t> bytes) override;
     bool Flush(FileHandle file) override;
     bool Close(FileHandle file) override;
@@ -43,8 +45,10 @@ public:
     bool Rename(const char* from, const char* to) override;
     RenameNewResult RenameNew(const char* from, const char* to) override;
     bool MakeDirectory(const char* path) override;
+    FolderHold HoldFolder(const char* folder) override;
     bool IsReparsePoint(const char* path) override;
-    bool CanOpenForReading(const char* path) override;
+    bool RemoveFolder(const char* path) override;
+    bool Exists(const char* path) override;
     bool SystemDirectory(char (&path)[kMaxPath]) override;
     bool WindowsDirectory(char (&path)[kMaxPath]) override;
     bool IsOwnExecutable(const char* path) override;
@@ -55,6 +59,8 @@ public:
     void AddDirectory(const std::string& path);
     // A folder or file that is a junction or symbolic link: it cannot be written through.
     void AddReparsePoint(const std::string& path, bool folder);
+    // A second name of the file `target`: what is written through it changes `target`.
+    void AddHardLink(const std::string& path, const std::string& target);
     bool HasFile(const std::string& path) const;
     bool HasDirectory(const std::string& path) const;
     std::vector<uint8_t> Contents(const std::string& path) const;
@@ -74,6 +80,9 @@ public:
     // Every spelling under which the running program's own file is reached. As on Windows, the
     // running program's file cannot be opened for writing.
     std::set<std::string> ownExecutablePaths;
+    // Files another program holds open without sharing (lower case): they can be neither deleted
+    // nor opened.
+    std::set<std::string> heldOpen;
 
     // Fault injection: fail operation number `failAtCall` (counting every call from 1), and/or
     // every call of `failOp` on `failPath` (any path when failPath is empty).
@@ -82,6 +91,14 @@ public:
     std::string failPath;
     size_t calls = 0;
     std::vector<std::string> log;  // "op path" for every mutating call, in order
+    // Folders whose access HoldFolder cannot change (an existing folder some user owns).
+    std::set<std::string> unprotectableFolders;
+    // Held folders swapped for a link to another place after they were held: a file created in one
+    // lands elsewhere.
+    std::set<std::string> swappedFolders;
+    // Folders whose access is the installation folder's: made by MakeDirectory or given it by HoldFolder.
+    std::set<std::string> protectedFolders;
+    std::set<std::string> heldFolders;
     // Ends the process at an operation counted on a clock shared with the registry (nullptr: never).
     Interruption* interruption = nullptr;
 
@@ -100,6 +117,7 @@ private:
 
     std::map<std::string, std::vector<uint8_t>> files_;
     std::set<std::string> reparsePoints_;
+    std::map<std::string, std::string> hardLinks_;  // a second name, and the file it names
     std::set<std::string> directories_;
     std::map<FileHandle, OpenFile> handles_;
     FileHandle nextHandle_ = 100;

@@ -130,6 +130,13 @@ bool FakeRegistry::Query(RegKey key, const char* valueName, RegType type, std::s
     return true;
 }
 
+bool FakeRegistry::HasValue(RegKey key, const char* valueName) {
+    Handle* handle = Find(key);
+    if (!handle || Fails(RegOp::Query, handle->key) || !(handle->access & RegAccess::QueryValue)) return false;
+    const auto found = keys_.find(handle->key);
+    return found != keys_.end() && found->second.values.count(Lower(valueName ? valueName : "")) != 0;
+}
+
 bool FakeRegistry::IsEmpty(RegKey key) {
     Handle* handle = Find(key);
     log.push_back("isempty " + (handle ? handle->spelled : std::string("<invalid>")));

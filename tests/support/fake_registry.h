@@ -22,6 +22,7 @@ public:
     bool Open(RegRoot root, const char* path, uint32_t access, RegKey& key) override;
     bool Create(RegRoot root, const char* path, uint32_t access, RegKey& key) override;
     bool Query(RegKey key, const char* valueName, RegType type, std::span<uint8_t> buffer, uint32_t& sizeRead) override;
+    bool HasValue(RegKey key, const char* valueName) override;
     bool IsEmpty(RegKey key) override;
     bool SetBinary(RegKey key, const char* valueName, std::span<const uint8_t> bytes) override;
     bool SetString(RegKey key, const char* valueName, const char* text) override;

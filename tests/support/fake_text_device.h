@@ -50,6 +50,7 @@ class FakeTextDevice final : public TextDevice {
 public:
     void SelectFont(TextFont font) override;
     void SetTextColor(TextColor color) override;
+    TextColor PlainColor() override { return plainColor; }
     TextExtent Measure(std::string_view text) override;
     void Output(int32_t x, int32_t y, std::string_view text) override;
     TextRect CentredLineExtent(std::string_view text, TextRect rect) override;
@@ -59,6 +60,7 @@ public:
     int measurements = 0;
     std::optional<TextFont> font;
     TextColor color = kEntryTextColor;
+    TextColor plainColor = MakeTextColor(0, 0, 0);
 
     // Only the "out" and "ctr" lines: what appears on the page.
     std::vector<std::string> Drawn() const;

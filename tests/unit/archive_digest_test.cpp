@@ -159,7 +159,7 @@ TEST(OpenSslHashing, KnownDigest) {
 }
 
 // InstallFiles with the digest record: a body that does not match is a damaged archive in install
-// and upgrade mode, before anything is written; remove mode needs only the names.
+// and upgrade mode, before anything is written; the removal needs only the names.
 class DigestInstallTest : public ArchiveDigestTest, public FakePlatform {
 protected:
     DigestInstallTest() { platform.hashing = &hashing; }
@@ -203,7 +203,8 @@ TEST_F(DigestInstallTest, MatchingOrUnreadableRecordInstallsAndRemoveHashesNothi
     Bytes damaged = setup;
     damaged[BodiesEnd() - 1] ^= 0x01;
     hashing.calls = 0;
-    EXPECT_TRUE(Run(damaged, InstallMode::Remove));
+    files.ownExecutable = damaged;
+    EXPECT_EQ(RemoveInstalledFiles(platform, "C:\\KOVA"), RemovalOutcome::Removed);
     EXPECT_FALSE(files.HasFile("C:\\KOVA\\KOVA.hlp"));
     EXPECT_EQ(hashing.calls, 0);
 

@@ -90,6 +90,26 @@ TEST(BannerGeometry, EntersOnceThenScrollsWithoutSeam) {
     }
 }
 
+// The banner standing still shows the picture the moving one shows once the text's start reaches
+// the left edge, so turning animations off or on never shows a text the person did not see move.
+TEST(BannerGeometry, StillFrameIsTheMovingFrameWithTheStartAtTheLeft) {
+    for (const int32_t step : {1, 2, 5}) {
+        BannerMotion motion{0, step, false};
+        BannerBlock moving;
+        do {
+            moving = NextBannerFrame(motion, 1500, 13, 500);
+        } while (moving.width != 500);
+        const BannerBlock still = StillBannerFrame(13, 500);
+        EXPECT_EQ(still.sourceX, 0);
+        EXPECT_EQ(still.sourceY, moving.sourceY);
+        EXPECT_EQ(still.width, moving.width);
+        EXPECT_EQ(still.height, moving.height);
+        EXPECT_EQ(still.destinationX, moving.destinationX);
+        EXPECT_EQ(still.destinationY, moving.destinationY);
+        EXPECT_LE(moving.sourceX, step) << step;
+    }
+}
+
 TEST(BannerGeometry, NoStepCopiesNothing) {
     BannerMotion motion{0, 0, false};
     const BannerBlock block = NextBannerFrame(motion, 900, 13, 500);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "configuration/unfinished_work.h"
 #include "fake_platform.h"
 #include "stored_records.h"
 
@@ -138,14 +139,14 @@ TEST(Conversion, CurrentLayoutIsKeptAndOtherSizesClear) {
 
 // ---------------------------------------------------------------- load and save
 
-TEST_F(ConfigurationTest, LoadReadsTheWholeRecordWithQueryAccess) {
+// A user without the right to change KOVA's key still gets its settings: loading asks only to read.
+TEST_F(ConfigurationTest, LoadReadsTheWholeRecordFromAKeyItMayOnlyRead) {
     registry.AddBinary(HKLM, "SOFTWARE\\kova", "CONFIG", Stored("1.0e"));
+    registry.DenyWrite(HKLM, "Software\\KOVA");
     SetupDialog record = Zero();
     EXPECT_EQ(LoadConfiguration(platform, record), StoredSettings::Loaded);
     EXPECT_EQ(Image(record), Stored("1.0e"));
-    EXPECT_EQ(registry.log,
-              (std::vector<std::string>{"open HKLM\\Software\\KOVA 0x1", "query HKLM\\Software\\KOVA Config",
-                                        "close HKLM\\Software\\KOVA"}));
+    EXPECT_EQ(registry.OpenHandles(), 0u);
 }
 
 // A value of a size no setup wrote (a newer KOVA's) leaves the defaults and is reported as not
@@ -206,20 +207,25 @@ TEST_F(ConfigurationTest, LoadedTextsEndWithinTheirFields) {
     EXPECT_EQ(strnlen(record.fontName, sizeof record.fontName), sizeof record.fontName - 1);
 }
 
-// The first save (Install) records the install under way before the settings; an Update does not.
-TEST_F(ConfigurationTest, SaveOpensOrCreatesWithAllAccessAndWritesTheRecord) {
+// The first save (Install) creates the key and records the install under way with the settings; an
+// Update stores the settings in the key that is there and records nothing.
+TEST_F(ConfigurationTest, SaveCreatesOrOpensTheKeyAndStoresTheRecord) {
     const Bytes stored = Stored("1.0e");
     SetupDialog record;
     std::memcpy(&record, stored.data(), sizeof record);
 
     EXPECT_TRUE(SaveConfiguration(platform, record, false));
     EXPECT_EQ(registry.Binary(HKLM, "Software\\KOVA", "config"), stored);
+    EXPECT_EQ(registry.Dword(HKLM, "Software\\KOVA", kUnfinishedValue),
+              static_cast<uint32_t>(UnfinishedWork::Install));
+
+    FakeRegistry installed;
+    registry = std::move(installed);
+    registry.AddBinary(HKLM, "Software\\KOVA", "config", Stored("1.0a"));
     EXPECT_TRUE(SaveConfiguration(platform, record, true));
-    EXPECT_EQ(registry.log, (std::vector<std::string>{
-                                "create HKLM\\Software\\KOVA 0xf003f", "setdword HKLM\\Software\\KOVA Unfinished",
-                                "setbinary HKLM\\Software\\KOVA Config", "close HKLM\\Software\\KOVA",
-                                "open HKLM\\Software\\KOVA 0xf003f", "setbinary HKLM\\Software\\KOVA Config",
-                                "close HKLM\\Software\\KOVA"}));
+    EXPECT_EQ(registry.Binary(HKLM, "Software\\KOVA", "config"), stored);
+    EXPECT_FALSE(registry.Dword(HKLM, "Software\\KOVA", kUnfinishedValue).has_value());
+    EXPECT_EQ(registry.OpenHandles(), 0u);
 }
 
 TEST_F(ConfigurationTest, SaveWithoutWriteRightStoresNothing) {

@@ -2,55 +2,78 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
 
 #include "resources/resource_ids.h"
 
 namespace {
 
-std::vector<int> Ids(const ControlGroup& group) {
-    std::vector<int> ids;
-    for (size_t i = 0; i < group.size(); ++i) ids.push_back(group[i]);
-    return ids;
+// The controls of the setup dialog's template in setup.rc that it creates hidden, by id: the page
+// controls, which only the page groups show.
+std::set<int> ControlsCreatedHidden() {
+    std::map<std::string, int> ids;
+    std::ifstream header(KOVA_RESOURCE_IDS_H);
+    for (std::string line; std::getline(header, line);) {
+        std::istringstream words(line);
+        std::string define, name;
+        int value = 0;
+        if (words >> define >> name >> value && define == "#define") ids[name] = value;
+    }
+    std::ifstream script(std::string(KOVA_SOURCE_DIR) + "/setup/resources/setup.rc");
+    std::string text((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
+    const size_t begin = text.find("BEGIN", text.find("IDD_SETUP DIALOGEX"));
+    const size_t end = text.find("\nEND", begin);
+    std::set<int> hidden;
+    // A control is CONTROL "text", NAME, "class", styles, x, y, width, height: its styles end at the
+    // next CONTROL or at END.
+    for (size_t at = text.find("CONTROL", begin); at < end;) {
+        const size_t next = std::min(text.find("CONTROL", at + 1), end);
+        const std::string control = text.substr(at, next - at);
+        const size_t nameStart = control.find(", ") + 2;
+        const std::string name = control.substr(nameStart, control.find(',', nameStart) - nameStart);
+        EXPECT_TRUE(ids.count(name)) << name;
+        if (control.find("NOT WS_VISIBLE") != std::string::npos) hidden.insert(ids[name]);
+        at = next;
+    }
+    return hidden;
 }
 
-TEST(ControlGroupTable, RowsHoldTheControlsOfEachPageInOrder) {
-    const ControlGroupTable& table = kControlGroupTable;
-    const std::vector<int> buttons{IDC_CATEGORY_PRINTER_FONT, IDC_CATEGORY_SORTING, IDC_CATEGORY_FILE_DISPLAY,
-                                   IDC_CATEGORY_BACKDROP, IDC_CATEGORY_FOLDER_DISPLAY};
-    auto withButtons = [&](std::vector<int> ids, bool first) {
-        ids.insert(first ? ids.begin() : ids.end(), buttons.begin(), buttons.end());
-        return ids;
-    };
-    EXPECT_EQ(Ids(table[kTabDefaults][0]),
-              withButtons({IDC_FONT_LIST, IDC_PICK_FONT_EVERY_TIME, IDC_PICK_PRINTER_EVERY_TIME, IDC_PRINTER_LIST,
-                           IDC_USE_DEFAULT_PRINTER, IDC_USE_THIS_FONT, IDC_USE_THIS_PRINTER, IDC_FONT_SIZE_LABEL,
-                           IDC_FONT_SIZE},
-                          false));
-    EXPECT_EQ(Ids(table[kTabDefaults][1]),
-              withButtons({IDC_SORT_FILES, IDC_SORT_FOLDERS, IDC_FOLDER_SORT_ORDER, IDC_FILE_SORT_ORDER,
-                           IDC_FILE_SORT_KEY, IDC_FOLDER_SORT_KEY, IDC_FILE_IN_LABEL, IDC_FOLDER_IN_LABEL,
-                           IDC_FILE_ORDER_LABEL, IDC_FOLDER_ORDER_LABEL, IDC_SORT_AT_PRINT_TIME},
-                          true));
-    EXPECT_EQ(Ids(table[kTabDefaults][2]),
-              withButtons({IDC_FILE_DISPLAY_NORMAL, IDC_FILE_DISPLAY_ENHANCED, IDC_FILE_SIZE_UNIT_LABEL,
-                           IDC_FILE_SIZE_UNIT, IDC_FILE_DISPLAY_COLUMN, IDC_FILE_DISPLAY_AT_PRINT_TIME},
-                          true));
-    EXPECT_EQ(Ids(table[kTabDefaults][3]),
-              withButtons({IDC_PRINT_BACKDROP, IDC_PRINT_BACKDROP_LABEL, IDC_BACKDROP_AT_PRINT_TIME}, true));
-    EXPECT_EQ(Ids(table[kTabDefaults][4]),
-              withButtons({IDC_FOLDER_DISPLAY_NORMAL, IDC_FOLDER_DISPLAY_ENHANCED, IDC_FOLDER_DISPLAY_COLUMN,
-                           IDC_FOLDER_SIZE_UNIT_LABEL, IDC_FOLDER_SIZE_UNIT, IDC_FOLDER_DISPLAY_AT_PRINT_TIME},
-                          true));
-    EXPECT_EQ(Ids(table[kTabInstallation][0]), (std::vector<int>{IDC_CHANGE_DIRECTORY, IDC_INSTALLATION_DIRECTORY}));
-    // Welcome and Requirements show no page controls; Installation has one group only.
-    for (int column = 0; column < kDefaultsCategoryCount; ++column) {
-        EXPECT_EQ(table[kTabWelcome][column].size(), 0u);
-        EXPECT_EQ(table[kTabRequirements][column].size(), 0u);
-        if (column > 0) {
-            EXPECT_EQ(table[kTabInstallation][column].size(), 0u);
+const std::set<int> kCategoryButtons = {IDC_CATEGORY_PRINTER_FONT, IDC_CATEGORY_SORTING, IDC_CATEGORY_FILE_DISPLAY,
+                                        IDC_CATEGORY_BACKDROP, IDC_CATEGORY_FOLDER_DISPLAY};
+
+// What the table shows as a person meets the pages: every hidden control of the dialog on a page of
+// its own, so none is never seen and none shows on two pages; the category buttons on every
+// Defaults category; nothing on Welcome and Requirements.
+TEST(ControlGroupTable, EveryHiddenControlOfTheDialogShowsOnOnePage) {
+    std::map<int, int> groupsHolding;
+    for (int row = 0; row < kTabPageCount; ++row) {
+        for (int column = 0; column < kDefaultsCategoryCount; ++column) {
+            const ControlGroup& group = kControlGroupTable[row][column];
+            std::set<int> ids;
+            for (size_t i = 0; i < group.size(); ++i) ids.insert(group[i]);
+            EXPECT_EQ(ids.size(), group.size()) << "a control twice in group " << row << "," << column;
+            for (int id : ids) ++groupsHolding[id];
+            if (row == kTabDefaults) {
+                for (int button : kCategoryButtons) EXPECT_TRUE(ids.count(button)) << button << " in " << column;
+            } else if (row != kTabInstallation || column > 0) {
+                EXPECT_TRUE(ids.empty()) << "page " << row << " category " << column;
+            }
         }
     }
+    std::set<int> hidden = ControlsCreatedHidden();
+    // Uninstall shows for an installed KOVA and the spinner for a long page text, on any page.
+    hidden.erase(IDC_UNINSTALL);
+    hidden.erase(IDC_PAGE_SPINNER);
+    std::set<int> grouped;
+    for (const auto& [id, count] : groupsHolding) {
+        grouped.insert(id);
+        EXPECT_EQ(count, kCategoryButtons.count(id) ? kDefaultsCategoryCount : 1) << "control " << id;
+    }
+    EXPECT_EQ(grouped, hidden);
 }
 
 }  // namespace

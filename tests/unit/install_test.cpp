@@ -29,15 +29,19 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-using Mode = InstallMode;
+// What a case runs: InstallFiles in one of its modes, or the removal that the uninstall runs.
+enum class Mode { Install, Upgrade, Complete, Remove };
 
 const char* ModeName(Mode mode) {
-    return mode == Mode::Install ? "install" : mode == Mode::Upgrade ? "upgrade" : "remove";
+    return mode == Mode::Install    ? "install"
+           : mode == Mode::Upgrade  ? "upgrade"
+           : mode == Mode::Complete ? "complete"
+                                    : "remove";
 }
 
 // The word the error boxes end with: "KOVA NOT installed!", "KOVA NOT fully upgraded!" ...
 std::string Outcome(Mode mode) {
-    return mode == Mode::Install ? "installed" : mode == Mode::Upgrade ? "upgraded" : "removed";
+    return mode == Mode::Upgrade ? "upgraded" : mode == Mode::Remove ? "removed" : "installed";
 }
 
 constexpr char kDir[] = "C:\\Program Files\\KOVA";
@@ -61,7 +65,23 @@ protected:
 
     bool Run(Mode mode, const char* directory = kDir) {
         if (files.ownExecutable.empty()) Pack();
-        return InstallFiles(platform, directory, mode);
+        if (mode == Mode::Remove) return RemoveInstalledFiles(platform, directory) == RemovalOutcome::Removed;
+        const InstallMode installMode = mode == Mode::Install   ? InstallMode::Install
+                                        : mode == Mode::Upgrade ? InstallMode::Upgrade
+                                                                : InstallMode::Complete;
+        return InstallFiles(platform, directory, installMode);
+    }
+
+    // Uninstall as the dialog runs it for an installation in kDir, the boxes answered in turn (by
+    // default declining to open the folder).
+    bool UninstallFromTheDialog(std::initializer_list<int> answers = {kAnswerNo}) {
+        SetupDialog record{};
+        std::strcpy(record.installationDirectory, kDir);
+        FakeLauncher launcher;
+        FakeQuit quit;
+        FakeShellFolders shellFolders;
+        messages.answers = answers;
+        return RemoveInstallation(platform, launcher, quit, shellFolders, record);
     }
 
     void AddInstalledFiles(const std::string& directory = kDir) {
@@ -73,6 +93,19 @@ protected:
     }
 
     bool ConfigurationKept() const { return registry.HasKey(RegRoot::LocalMachine, "Software\\KOVA"); }
+
+    // A failed install takes back all it did: no file, no folder it made, no verb, no icon, no entry,
+    // no settings.
+    void ExpectNothingLeft() const {
+        EXPECT_EQ(files.FilePaths(), std::vector<std::string>{});
+        EXPECT_FALSE(files.HasDirectory(kDir));
+        for (const char* key : {"Directory\\shell\\Print", "Drive\\shell\\Print", "Directory\\shell\\Print with Filter...",
+                                "Drive\\shell\\Print with Filter...", "KOVA"}) {
+            EXPECT_FALSE(registry.HasKey(RegRoot::ClassesRoot, key)) << key;
+        }
+        EXPECT_FALSE(registry.HasKey(RegRoot::LocalMachine, kUninstallEntryKey));
+        EXPECT_FALSE(ConfigurationKept());
+    }
 
     // A fresh registry holding only the configuration key, in which `op` on the key `path` fails.
     void FailRegistryAt(RegOp op, const char* path) {
@@ -103,6 +136,7 @@ TEST_F(InstallTest, InstallWritesFilesSetupCopyShellEntriesAndReportsSuccess) {
     for (size_t i = 0; i < std::size(kShellKeys); ++i) {
         EXPECT_EQ(registry.String(RegRoot::ClassesRoot, kShellKeys[i], ""), expected[i]) << kShellKeys[i];
         const std::string key = std::string("HKCR\\") + kShellKeys[i];
+        if (i < 4) expectedLog.push_back("open " + key + " 0x1");  // looking for another program's command
         expectedLog.insert(expectedLog.end(),
                            {"create " + key + " 0xf003f", "setstring " + key + " (default)", "close " + key});
     }
@@ -158,10 +192,9 @@ TEST_F(InstallTest, ListEntryFailureIsReportedAndLeavesNoEntry) {
         EXPECT_EQ(
             messages.shown[0].text,
             "Error: the registry key HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KOVA "
-            "could not be written, so KOVA is missing from Windows' list of installed programs. KOVA NOT fully "
+            "could not be written, so KOVA is missing from Windows' list of installed programs. KOVA NOT "
             "installed!");
-        EXPECT_FALSE(registry.HasKey(RegRoot::LocalMachine, kUninstallEntryKey));
-        EXPECT_FALSE(ConfigurationKept());
+        ExpectNothingLeft();
         EXPECT_EQ(registry.OpenHandles(), 0u);
     }
 }
@@ -194,13 +227,21 @@ TEST_F(InstallTest, UpgradeRewritesFilesAndListEntryOnlyAndStaysSilent) {
     for (const PayloadFile& entry : payload)
         EXPECT_EQ(files.Contents(std::string(kDir) + "\\" + entry.name), entry.body);
     EXPECT_EQ(files.Contents(std::string(kDir) + "\\Setup.exe"), files.ownExecutable);
-    // The list entry, then the removal of the record of the refresh under way.
+    // The record of counted files (an empty one for an installation without it), the list entry,
+    // then the removal of the record of the refresh under way.
+    const std::vector<std::string> countedRecord = {
+        "open HKLM\\Software\\KOVA 0x1", "query HKLM\\Software\\KOVA SharedFiles", "close HKLM\\Software\\KOVA",
+        "create HKLM\\Software\\KOVA 0x2", "setbinary HKLM\\Software\\KOVA SharedFiles", "close HKLM\\Software\\KOVA"};
+    ASSERT_GT(registry.log.size(), countedRecord.size());
+    EXPECT_EQ(std::vector<std::string>(registry.log.begin(), registry.log.begin() + 6), countedRecord);
+    registry.log.erase(registry.log.begin(), registry.log.begin() + 6);
     const std::vector<std::string> recordDone = {
         "open HKLM\\Software\\KOVA 0x2", "deletevalue HKLM\\Software\\KOVA Unfinished", "close HKLM\\Software\\KOVA"};
     ASSERT_GT(registry.log.size(), recordDone.size());
     const auto entryEnd = registry.log.end() - static_cast<std::ptrdiff_t>(recordDone.size());
+    // Besides the entry, only a look for KOVA's verbs, which are not there to rewrite.
     for (auto line = registry.log.begin(); line != entryEnd; ++line)
-        EXPECT_THAT(*line, ::testing::HasSubstr(kUninstallEntryKey));
+        EXPECT_THAT(*line, ::testing::AnyOf(::testing::HasSubstr(kUninstallEntryKey), StartsWith("open HKCR\\")));
     EXPECT_EQ(std::vector<std::string>(entryEnd, registry.log.end()), recordDone);
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -241,6 +282,13 @@ TEST_F(InstallTest, RunningFromTheKeptCopyLeavesItAndCompletes) {
     }
 }
 
+// A removal that cannot name the files deletes nothing and says nothing: its caller names what is left.
+void ExpectNothingRemovedOrSaid(Platform& platform, const FakeMessages& messages, const FakeFileSystem& files) {
+    EXPECT_EQ(RemoveInstalledFiles(platform, kDir), RemovalOutcome::PayloadNotRead);
+    EXPECT_TRUE(messages.shown.empty());
+    for (const std::string& entry : files.log) EXPECT_NE(entry.rfind("delete ", 0), 0u) << entry;
+}
+
 // The own file that cannot be read (a path this system cannot spell) is not taken for a setup
 // without payload: the message says what went wrong.
 TEST_F(InstallTest, OwnFileThatCannotBeReadIsReportedAsSuch) {
@@ -248,6 +296,10 @@ TEST_F(InstallTest, OwnFileThatCannotBeReadIsReportedAsSuch) {
         SCOPED_TRACE(ModeName(mode));
         files.failOp = FileOp::ReadOwn;
         messages.shown.clear();
+        if (mode == Mode::Remove) {
+            ExpectNothingRemovedOrSaid(platform, messages, files);
+            continue;
+        }
         EXPECT_FALSE(Run(mode));
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].text,
@@ -360,24 +412,42 @@ TEST_F(InstallTest, SystemDirectoryFilesAreReferenceCounted) {
 // stay. An installation from before the record releases every system file of the archive.
 TEST_F(InstallTest, UninstallReleasesOnlyTheSystemFilesTheInstallationCounted) {
     const std::string systemFile = files.systemDirectory + "\\kovahelp.dll";
+    const std::string keptCopy = std::string(kDir) + "\\Setup.exe";
     const PayloadFile shared{"kovahelp.dll", Text("new shared library"), 1};
     const auto count = [&] { return registry.Dword(RegRoot::LocalMachine, kSharedDllsKey, systemFile); };
+    // When the record goes: never; with an installation from before it (before the refresh); after
+    // a refresh of a setup that wrote none; or after the install, with no refresh at all.
+    enum class NoRecord { Never, BeforeRefresh, AfterRefresh, NoRefresh };
     struct Case {
         const char* what;
         bool installedWithIt;      // the installing setup carried the system file too
         bool fileThere;            // put there by another program
         std::optional<uint32_t> otherCount;
-        bool recordRemoved;        // an installation from before the record
+        NoRecord noRecord;
+        bool fromKeptCopy;         // the uninstall runs from the installation's Setup.exe
         bool keptAfterUninstall;
         std::optional<uint32_t> countAfterUninstall;
     };
     const Case cases[] = {
-        {"another program's file counted once", false, true, 1, false, true, 1},
-        {"another program's file without a count", false, true, std::nullopt, false, true, std::nullopt},
-        {"written by the refresh, never counted", false, false, std::nullopt, false, true, std::nullopt},
-        {"our own count", true, false, std::nullopt, false, false, std::nullopt},
-        {"our own count beside another program's", true, true, 1, false, true, 1},
-        {"our own count, installed before the record", true, false, std::nullopt, true, false, std::nullopt},
+        {"another program's file counted once", false, true, 1, NoRecord::Never, false, true, 1},
+        {"another program's file without a count", false, true, std::nullopt, NoRecord::Never, false, true, std::nullopt},
+        {"written by the refresh, never counted", false, false, std::nullopt, NoRecord::Never, false, true, std::nullopt},
+        {"our own count", true, false, std::nullopt, NoRecord::Never, false, false, std::nullopt},
+        {"our own count beside another program's", true, true, 1, NoRecord::Never, false, true, 1},
+        {"another program's file, installed before the record", false, true, 1, NoRecord::BeforeRefresh, true, true, 1},
+        {"another program's file, no record after the refresh", false, true, 1, NoRecord::AfterRefresh, false, true, 1},
+        {"our own count, no record after the refresh", true, false, std::nullopt, NoRecord::AfterRefresh, false, true,
+         1},
+        {"our own count, no record, removed by its own setup", true, false, std::nullopt, NoRecord::NoRefresh, true,
+         false, std::nullopt},
+        {"our own count, no record, removed by another setup", true, false, std::nullopt, NoRecord::NoRefresh, false,
+         true, 1},
+    };
+    const auto removeRecord = [&] {
+        RegKey key = 0;
+        ASSERT_TRUE(registry.Open(RegRoot::LocalMachine, "Software\\KOVA", RegAccess::SetValue, key));
+        ASSERT_TRUE(registry.DeleteValue(key, kCountedFilesValue));
+        registry.Close(key);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -390,26 +460,120 @@ TEST_F(InstallTest, UninstallReleasesOnlyTheSystemFilesTheInstallationCounted) {
         if (c.installedWithIt) payload.push_back(shared);
         Pack();
         ASSERT_TRUE(Run(Mode::Install));
+        if (c.noRecord == NoRecord::BeforeRefresh || c.noRecord == NoRecord::NoRefresh) removeRecord();
 
-        payload = {{"KOVA.exe", Text("kova program")}, shared};
-        Pack();
-        ASSERT_TRUE(Run(Mode::Upgrade));
-        if (c.recordRemoved) {
-            RegKey key = 0;
-            ASSERT_TRUE(registry.Open(RegRoot::LocalMachine, "Software\\KOVA", RegAccess::SetValue, key));
-            ASSERT_TRUE(registry.DeleteValue(key, kCountedFilesValue));
-            registry.Close(key);
+        if (c.noRecord != NoRecord::NoRefresh) {
+            payload = {{"KOVA.exe", Text("kova program")}, shared};
+            Pack();
+            ASSERT_TRUE(Run(Mode::Upgrade));
+            EXPECT_TRUE(registry.Binary(RegRoot::LocalMachine, "Software\\KOVA", kCountedFilesValue).has_value());
         }
+        if (c.noRecord == NoRecord::AfterRefresh) removeRecord();
 
-        SetupDialog record{};
-        std::strcpy(record.installationDirectory, kDir);
-        FakeLauncher launcher;
-        FakeQuit quit;
-        FakeShellFolders shellFolders;
-        messages.answers = {kAnswerNo};
-        ASSERT_TRUE(RemoveInstallation(platform, launcher, quit, shellFolders, record));
+        if (c.fromKeptCopy) files.ownExecutablePaths.insert(keptCopy);
+        ASSERT_TRUE(UninstallFromTheDialog());
         EXPECT_EQ(files.HasFile(systemFile), c.keptAfterUninstall);
         EXPECT_EQ(count(), c.countAfterUninstall);
+        EXPECT_FALSE(files.HasFile(std::string(kDir) + "\\KOVA.exe"));
+    }
+}
+
+// Another program's Print verb is kept in KOVA's key when the install replaces it, and the uninstall
+// puts it back instead of deleting the verb; KOVA's own command (today's form or the unquoted one of
+// older setups) is not kept, and a second install (one that completes an unfinished one) keeps the
+// first program's command, not KOVA's. A command the setup cannot keep stops the install before
+// it is written over.
+TEST_F(InstallTest, AnotherProgramsPrintVerbIsKeptAndPutBack) {
+    constexpr char kDriveCommand[] = "Drive\\shell\\Print\\Command";
+    const std::string lister = "\"C:\\Tools\\lister.exe\" /print \"%1\"";
+    struct Case {
+        const char* what;
+        RegType type;
+        std::string before;
+        int installs;
+        std::optional<std::string> kept;           // in KOVA's key after the install
+        std::optional<std::string> afterUninstall;  // the command after the uninstall
+    };
+    const Case cases[] = {
+        {"another program's", RegType::String, lister, 1, lister, lister},
+        {"another program's, installed twice", RegType::String, lister, 2, lister, lister},
+        {"KOVA's unquoted, of an older setup", RegType::String, std::string(kDir) + "\\KOVA.exe dir=\"%1\"", 1,
+         std::nullopt, std::nullopt},
+        {"an empty one", RegType::String, "", 1, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        registry = FakeRegistry();
+        files = FakeFileSystem();
+        registry.AddBinary(RegRoot::LocalMachine, "Software\\KOVA", "config", Bytes(1644, 0));
+        registry.AddValue(RegRoot::ClassesRoot, kDriveCommand, "", c.type, Text(c.before + '\0'));
+        for (int i = 0; i < c.installs; ++i) ASSERT_TRUE(Run(Mode::Install));
+        EXPECT_EQ(registry.String(RegRoot::ClassesRoot, kDriveCommand, ""),
+                  "\"" + std::string(kDir) + "\\KOVA.exe\" dir=\"%1\"");
+        EXPECT_EQ(registry.String(RegRoot::LocalMachine, "Software\\KOVA", kDriveCommand), c.kept);
+
+        ASSERT_TRUE(UninstallFromTheDialog());
+        EXPECT_EQ(registry.String(RegRoot::ClassesRoot, kDriveCommand, ""), c.afterUninstall);
+        EXPECT_FALSE(registry.HasKey(RegRoot::ClassesRoot, "Directory\\shell\\Print"));
+        EXPECT_FALSE(registry.HasKey(RegRoot::LocalMachine, "Software\\KOVA"));
+    }
+
+    // An install that fails after it replaced the verb puts the other program's command back.
+    registry = FakeRegistry();
+    files = FakeFileSystem();
+    registry.AddValue(RegRoot::ClassesRoot, kDriveCommand, "", RegType::String, Text(lister + '\0'));
+    registry.failOp = RegOp::SetString;
+    registry.failPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KOVA";
+    EXPECT_FALSE(Run(Mode::Install));
+    EXPECT_EQ(registry.String(RegRoot::ClassesRoot, kDriveCommand, ""), lister);
+
+    registry = FakeRegistry();
+    files = FakeFileSystem();
+    messages.shown.clear();
+    registry.AddValue(RegRoot::ClassesRoot, kDriveCommand, "", RegType::Dword, Bytes{1, 0, 0, 0});
+    EXPECT_FALSE(Run(Mode::Install));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              "Error: HKEY_CLASSES_ROOT\\Drive\\shell\\Print\\Command holds another program's command, which SETUP "
+              "cannot keep to restore later. KOVA NOT installed!");
+    EXPECT_EQ(registry.Dword(RegRoot::ClassesRoot, kDriveCommand, ""), 1u);
+}
+
+// A record of the counted files that cannot be read (of another type, longer than any record this
+// setup writes, or with its last path unended) releases nothing: the system file and every count
+// stay, and the uninstall says so before its closing box.
+TEST_F(InstallTest, UnreadableRecordOfCountedFilesReleasesNothing) {
+    const std::string systemFile = files.systemDirectory + "\\kovahelp.dll";
+    payload.push_back({"kovahelp.dll", Text("new shared library"), 1});
+    const std::string listed = systemFile + std::string(1, '\0');
+    struct Case {
+        const char* what;
+        RegType type;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"a text", RegType::String, Text(listed)},
+        {"too long", RegType::Binary, Bytes(kMaxArchiveEntries * kMaxPath + 1, 'a')},
+        {"unterminated", RegType::Binary, Text(systemFile)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        registry = FakeRegistry();
+        files = FakeFileSystem();
+        registry.AddBinary(RegRoot::LocalMachine, "Software\\KOVA", "config", Bytes(1644, 0));
+        ASSERT_TRUE(Run(Mode::Install));
+        ASSERT_EQ(registry.Dword(RegRoot::LocalMachine, kSharedDllsKey, systemFile), 1u);
+        registry.AddValue(RegRoot::LocalMachine, "Software\\KOVA", kCountedFilesValue, c.type, c.bytes);
+        messages.shown.clear();
+
+        ASSERT_TRUE(UninstallFromTheDialog({kAnswerOk, kAnswerNo}));
+        EXPECT_TRUE(files.HasFile(systemFile));
+        EXPECT_EQ(registry.Dword(RegRoot::LocalMachine, kSharedDllsKey, systemFile), 1u);
+        ASSERT_EQ(messages.shown.size(), 2u);
+        EXPECT_EQ(messages.shown[0].text,
+                  "KOVA's record of its shared files (HKEY_LOCAL_MACHINE\\Software\\KOVA, \"SharedFiles\") cannot be "
+                  "read: its files in C:\\WINDOWS\\system32 are left in place, with their counts.");
+        EXPECT_EQ(messages.shown[0].style, MessageStyle::Ok | MessageStyle::IconWarning);
         EXPECT_FALSE(files.HasFile(std::string(kDir) + "\\KOVA.exe"));
     }
 }
@@ -435,6 +599,79 @@ TEST_F(InstallTest, ReparsePointsAreNeverFollowed) {
                                                   "one. KOVA NOT " + Outcome(mode) + "!");
             EXPECT_TRUE(files.log.empty());
             EXPECT_EQ(files.Contents(std::string(kDir) + "\\KOVA.exe"), Text("elsewhere"));
+        }
+    }
+}
+
+// A name planted at a partial file's place, a second name of a file the planter could not change
+// himself, is deleted, never written through: the file it names keeps its bytes in every mode that
+// writes, for KOVA's files, the kept copy and a system file alike.
+TEST_F(InstallTest, PartialFileNameLinkedToAnotherFileLeavesThatFileAlone) {
+    payload.push_back({"kovahelp.dll", Text("new shared library"), 1});
+    const std::string victim = "C:\\Windows\\win.ini";
+    const std::string partials[] = {std::string(kDir) + "\\~KOVA.exe", std::string(kDir) + "\\~KOVA.cnt",
+                                    std::string(kDir) + "\\~Setup.exe", files.systemDirectory + "\\~kovahelp.dll"};
+    for (Mode mode : {Mode::Install, Mode::Complete, Mode::Upgrade}) {
+        for (const std::string& partial : partials) {
+            SCOPED_TRACE(std::string(ModeName(mode)) + " " + partial);
+            files = FakeFileSystem();
+            AddInstalledFiles();
+            files.AddDirectory("C:\\Windows");
+            files.AddFile(victim, "[fonts]");
+            files.AddHardLink(partial, victim);
+            messages.shown.clear();
+            ASSERT_TRUE(Run(mode));
+            EXPECT_EQ(files.Contents(victim), Text("[fonts]"));
+            EXPECT_FALSE(files.HasFile(partial));
+            EXPECT_EQ(files.Contents(std::string(kDir) + "\\KOVA.cnt"), Text("contents"));
+            EXPECT_EQ(files.Contents(files.systemDirectory + "\\kovahelp.dll"), Text("new shared library"));
+        }
+    }
+}
+
+// The installation folder is held, and given the administrators' access, before the first file is
+// written into it: one that exists (a user's, or one an interrupted install left) as well as a new
+// one. A folder whose access cannot be changed is refused before anything is written; a file that
+// lands outside the held folder (a folder on the way swapped for a junction) fails the install.
+TEST_F(InstallTest, InstallationFolderIsHeldAndProtectedBeforeItIsWritten) {
+    struct Case {
+        const char* what;
+        bool existing;
+        bool unprotectable;
+        bool swapped;
+        std::string message;  // empty: success
+    };
+    const std::string notAdministrators = "Error: the access to \"" + std::string(kDir) +
+                                          "\" could not be limited to administrators, so other users could replace "
+                                          "KOVA's files there. Please choose another directory. KOVA NOT ";
+    const Case cases[] = {
+        {"new folder", false, false, false, ""},
+        {"a user's folder", true, false, false, ""},
+        {"a folder whose access stays", true, true, false, notAdministrators},
+        {"a folder swapped after it was held", true, false, true,
+         "Error: the file \"" + std::string(kDir) + "\\KOVA.exe\" could not be written; "},
+    };
+    for (Mode mode : {Mode::Install, Mode::Upgrade}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(ModeName(mode)) + " " + c.what);
+            files = FakeFileSystem();
+            files.AddDirectory("C:\\Program Files");
+            if (c.existing) files.AddDirectory(kDir);
+            if (c.unprotectable) files.unprotectableFolders.insert("c:\\program files\\kova");
+            if (c.swapped) files.swappedFolders.insert("c:\\program files\\kova");
+            messages.shown.clear();
+            EXPECT_EQ(Run(mode), c.message.empty());
+            if (c.message.empty()) {
+                EXPECT_TRUE(files.protectedFolders.count("c:\\program files\\kova"));
+                const auto held = std::find(files.log.begin(), files.log.end(), "hold c:\\program files\\kova");
+                const auto written = std::find_if(files.log.begin(), files.log.end(),
+                                                  [](const std::string& line) { return line.starts_with("createnew"); });
+                EXPECT_LT(held, written);
+            } else {
+                ASSERT_EQ(messages.shown.size(), 1u);
+                EXPECT_THAT(messages.shown[0].text, StartsWith(c.message));
+                EXPECT_FALSE(files.HasFile(std::string(kDir) + "\\KOVA.exe"));
+            }
         }
     }
 }
@@ -478,6 +715,7 @@ TEST_F(InstallTest, SharedFileStaysWhenItsCountCannotBeUsed) {
         } else {
             registry.AddDword(RegRoot::LocalMachine, kSharedDllsKey, systemFile, c.failing == RegOp::SetDword ? 2 : 1);
         }
+        registry.AddBinary(RegRoot::LocalMachine, "Software\\KOVA", kCountedFilesValue, Text(systemFile + '\0'));
         registry.failOp = c.failing;
         Pack();
         EXPECT_TRUE(Run(Mode::Remove));
@@ -486,8 +724,9 @@ TEST_F(InstallTest, SharedFileStaysWhenItsCountCannotBeUsed) {
     }
 }
 
-// Without a usable archive nothing is written in any mode; the configuration key goes unless
-// upgrading. An archive with no entries has nothing to install and is refused as damaged.
+// Without a usable archive nothing is written in any mode; the configuration key goes only when
+// installing (the uninstall removes its keys itself). An archive with no entries has nothing to
+// install and is refused as damaged.
 TEST_F(InstallTest, MissingOrDamagedArchiveWritesNothing) {
     const Bytes noArchive = Text("MZ a setup image without payload");
     Bytes damaged = SetupFile(strings.Text(23), payload);
@@ -503,6 +742,10 @@ TEST_F(InstallTest, MissingOrDamagedArchiveWritesNothing) {
             files = std::move(freshFiles);
             files.ownExecutable = own;
             messages.shown.clear();
+            if (mode == Mode::Remove) {
+                ExpectNothingRemovedOrSaid(platform, messages, files);
+                continue;
+            }
 
             EXPECT_FALSE(Run(mode));
             ASSERT_EQ(messages.shown.size(), 1u);
@@ -512,7 +755,7 @@ TEST_F(InstallTest, MissingOrDamagedArchiveWritesNothing) {
             EXPECT_EQ(messages.shown[0].style, MessageStyle::Ok | MessageStyle::IconError);
             EXPECT_TRUE(files.log.empty());
             const std::vector<std::string> expected =
-                mode == Mode::Upgrade ? std::vector<std::string>{}
+                mode != Mode::Install ? std::vector<std::string>{}
                                       : std::vector<std::string>{"delete HKLM\\" + std::string(kUninstallEntryKey),
                                                                  "delete HKLM\\Software\\KOVA"};
             EXPECT_EQ(registry.log, expected);
@@ -551,7 +794,7 @@ TEST_F(InstallTest, DirectoryTooLongForAnyBuiltPathIsRefusedBeforeWriting) {
                                                   Outcome(c.mode) + "!");
             EXPECT_EQ(messages.shown[0].caption, "Installation Fatal Error");
             EXPECT_TRUE(files.log.empty());
-            EXPECT_EQ(ConfigurationKept(), c.mode == Mode::Upgrade);
+            EXPECT_EQ(ConfigurationKept(), c.mode != Mode::Install);
             EXPECT_FALSE(registry.HasKey(RegRoot::ClassesRoot, "KOVA\\DefaultIcon"));
         }
     }
@@ -600,11 +843,16 @@ TEST_F(InstallTest, FileFailureIsReportedWithItsNameAndNoSuccess) {
                 EXPECT_FALSE(Run(mode));
                 ASSERT_EQ(messages.shown.size(), 1u);
                 EXPECT_EQ(messages.shown[0].caption, "Installation Fatal Error");
+                // The cause named is the one that fits the step that failed.
+                const std::string cause = op == FileOp::Create   ? "it could not be created: the folder may be "
+                                                                   "protected or missing"
+                                          : op == FileOp::Rename ? "a file or folder of that name is in the way, or in "
+                                                                   "use"
+                                                                 : "the disk may be full";
                 EXPECT_EQ(messages.shown[0].text,
                           mode == Mode::Install
-                              ? "Error: the file \"" + path +
-                                    "\" could not be written; the disk may be full or the folder may be protected. "
-                                    "KOVA NOT fully installed!"
+                              ? "Error: the file \"" + path + "\" could not be written; " + cause +
+                                    ". KOVA NOT installed!"
                               : "Error: the file \"" + path +
                                     "\" could not be written; it may be in use, the disk may be full or the folder may "
                                     "be protected. KOVA NOT upgraded! The upgrade will be tried again the next time "
@@ -615,6 +863,7 @@ TEST_F(InstallTest, FileFailureIsReportedWithItsNameAndNoSuccess) {
                 EXPECT_EQ(files.OpenHandles(), 0u);
                 EXPECT_EQ(registry.KeyCount(), 1u + (mode == Mode::Upgrade ? 1u : 0u));  // HKLM "Software" remains
                 EXPECT_EQ(ConfigurationKept(), mode == Mode::Upgrade);
+                if (mode == Mode::Install) ExpectNothingLeft();
             }
         }
     }
@@ -626,8 +875,8 @@ TEST_F(InstallTest, DirectoryThatCannotBeCreatedIsReported) {
     EXPECT_FALSE(Run(Mode::Install));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text,
-              "Error: the file \"C:\\Program Files\\KOVA\\KOVA.exe\" could not be written; the disk may be full or "
-              "the folder may be protected. KOVA NOT fully installed!");
+              "Error: the installation directory \"C:\\Program Files\\KOVA\" could not be made or opened. KOVA NOT "
+              "installed!");
     EXPECT_FALSE(registry.HasKey(RegRoot::ClassesRoot, "KOVA\\DefaultIcon"));
 }
 
@@ -641,9 +890,9 @@ TEST_F(InstallTest, ShellEntryFailureIsReportedAndNothingClaimsSuccess) {
             ASSERT_EQ(messages.shown.size(), 1u);
             EXPECT_EQ(messages.shown[0].text, std::string("Error: the registry key HKEY_CLASSES_ROOT\\") + key +
                                                   " could not be written, so the Print commands are not available. "
-                                                  "KOVA NOT fully installed!");
+                                                  "KOVA NOT installed!");
             EXPECT_EQ(registry.OpenHandles(), 0u);
-            EXPECT_FALSE(ConfigurationKept());
+            ExpectNothingLeft();
         }
     }
 }
@@ -652,7 +901,8 @@ TEST_F(InstallTest, RemoveReportsAFileThatStays) {
     AddInstalledFiles();
     files.failOp = FileOp::Delete;
     files.failPath = std::string(kDir) + "\\KOVA.hlp";
-    EXPECT_FALSE(Run(Mode::Remove));
+    Pack();
+    EXPECT_EQ(RemoveInstalledFiles(platform, kDir), RemovalOutcome::FilesLeft);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text,
               "Error: these files could not be deleted and are left in place:\n"
@@ -692,9 +942,12 @@ TEST_F(InstallTest, EveryOperationFailedInTurn) {
                 ASSERT_LE(messages.shown.size(), 1u);
                 const bool success = !messages.shown.empty() && messages.shown[0].caption == "KOVA Installer";
                 EXPECT_EQ(success, done && mode == Mode::Install);
-                if (!done) {
-                    EXPECT_EQ(messages.shown.at(0).caption, "Installation Fatal Error");
+                // A removal that cannot read the names of the files says nothing: its caller names what is left.
+                if (!done && mode != Mode::Remove) ASSERT_EQ(messages.shown.size(), 1u);
+                if (!done && !messages.shown.empty()) {
+                    EXPECT_EQ(messages.shown[0].caption, "Installation Fatal Error");
                 }
+                if (!done && mode == Mode::Install) ExpectNothingLeft();
                 for (const std::string& path : files.FilePaths()) {
                     EXPECT_THAT(path, AnyOf(StartsWith(inside), Eq(systemFile)));
                 }

@@ -197,6 +197,17 @@ TEST(MiniRtf, ColorArgument) {
     }
 }
 
+// A dark or high-contrast scheme gives the surface light text: "reset" takes the device's plain
+// colour, never a fixed black that would vanish on a black face; explicit colours stay as written.
+TEST(MiniRtf, ResetTakesTheSurfacesPlainColour) {
+    FakeTextDevice device;
+    device.plainColor = MakeTextColor(255, 255, 0);
+    FakeMessages messages;
+    RenderMiniRtf(device, kBox, "{reset}ab{color0,0,255}cd{reset}ef", 1, false, messages);
+    EXPECT_EQ(device.Drawn(), (std::vector<std::string>{"out N 00ffff 10,20 'ab'", "out N ff0000 20,20 'cd'",
+                                                        "out N 00ffff 30,20 'ef'"}));
+}
+
 TEST(MiniRtf, MalformedTextIsReportedAndEndsTheLayout) {
     const struct {
         std::string text;

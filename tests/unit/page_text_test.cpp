@@ -43,10 +43,25 @@ TEST(PageText, EachTabShowsItsText) {
         {{3, true, 1, true, "C:\\Tools\\KOVA"}, installedTo},
         // An installation without a directory: settings this setup cannot read, which it never saves over.
         {{3, true, 1, true, ""}, strings.Text(IDS_UNREADABLE_SETTINGS_TEXT)},
+        {{3, true, 1, true, "C:\\Tools\\KOVA", InstalledNote::Unreadable}, strings.Text(IDS_UNREADABLE_SETTINGS_TEXT)},
+        // Where the files are missing or a newer setup's, the page does not claim they are installed.
+        {{3, true, 1, true, "C:\\Tools\\KOVA", InstalledNote::UnfinishedWork},
+         "{reset}The last installation or removal of KOVA in C:\\Tools\\KOVA did not finish; SETUP tries again to "
+         "complete it at its next start. Uninstall removes what is left."},
+        {{3, true, 1, true, "C:\\Tools\\KOVA", InstalledNote::NewerSetupsWork},
+         strings.Text(IDS_NEWER_SETUPS_WORK_TEXT)},
+        // The invitation to modify the defaults only where Update is offered.
+        {{0, true, 1, true, "", InstalledNote::Unreadable}, strings.Text(IDS_WELCOME_BACK_NO_UPDATE_TEXT)},
+        {{0, true, 1, true, "", InstalledNote::UnfinishedWork}, strings.Text(IDS_WELCOME_BACK_NO_UPDATE_TEXT)},
+        {{0, true, 1, true, "", InstalledNote::NewerSetupsWork}, strings.Text(IDS_WELCOME_BACK_NO_UPDATE_TEXT)},
+        {{0, true, 0, true, ""}, strings.Text(IDS_WELCOME_BACK_NO_UPDATE_TEXT)},
+        {{0, true, 1, false, ""}, strings.Text(IDS_WELCOME_BACK_NO_UPDATE_TEXT)},
+        {{0, false, 0, false, "", InstalledNote::Unreadable}, strings.Text(IDS_WELCOME_TEXT)},
     };
     for (const auto& c : cases) {
         bool known = false;
-        EXPECT_EQ(Compose(strings, c.inputs, &known), c.text) << c.inputs.tab << " " << c.inputs.installed;
+        EXPECT_EQ(Compose(strings, c.inputs, &known), c.text)
+            << c.inputs.tab << " " << c.inputs.installed << " " << static_cast<int>(c.inputs.note);
         EXPECT_TRUE(known);
     }
     for (const int32_t tab : {-1, 4, 1000}) {

@@ -21,21 +21,12 @@ TEST(Requirements, RegistryPrivilegeNeedsSoftwareAndFolderWritable) {
         const char* name;
         Denied denied;
         uint8_t privilege;
-        std::vector<std::string> log;
     };
-    const std::vector<std::string> both = {"open HKLM\\Software 0x20006", "close HKLM\\Software",
-                                           "open HKCR\\Folder 0x20006", "close HKCR\\Folder"};
     const Case cases[] = {
-        {"both writable", Denied::None, 1, both},
-        {"Software read-only", Denied::Software, 0, {"open HKLM\\Software 0x20006"}},
-        {"Folder read-only",
-         Denied::Folder,
-         0,
-         {"open HKLM\\Software 0x20006", "close HKLM\\Software", "open HKCR\\Folder 0x20006"}},
-        {"Folder missing",
-         Denied::FolderMissing,
-         0,
-         {"open HKLM\\Software 0x20006", "close HKLM\\Software", "open HKCR\\Folder 0x20006"}},
+        {"both writable", Denied::None, 1},
+        {"Software read-only", Denied::Software, 0},
+        {"Folder read-only", Denied::Folder, 0},
+        {"Folder missing", Denied::FolderMissing, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -46,9 +37,10 @@ TEST(Requirements, RegistryPrivilegeNeedsSoftwareAndFolderWritable) {
         if (c.denied == Denied::Folder) registry.DenyWrite(RegRoot::ClassesRoot, "Folder");
         SetupDialog record{};
         record.registryPrivilege = 1 - c.privilege;  // a loaded configuration's value is replaced
+        const std::string before = registry.Dump();
         CheckRegistryPrivilege(registry, record);
         EXPECT_EQ(record.registryPrivilege, c.privilege);
-        EXPECT_EQ(registry.log, c.log);
+        EXPECT_EQ(registry.Dump(), before);  // the check changes nothing
         EXPECT_EQ(registry.OpenHandles(), 0u);
     }
 }

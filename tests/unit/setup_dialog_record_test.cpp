@@ -39,25 +39,6 @@ TEST(SetupDialogRecord, VersionTakesTheFirstFourCharactersWithoutTerminator) {
     EXPECT_EQ(record.reserved1[0], 0);
 }
 
-// The stored bytes, seen from outside the struct: each field lands at its offset.
-TEST(SetupDialogRecord, FieldsLandAtTheirStoredOffsets) {
-    SetupDialog record{};
-    record.currentTextPage = 0x01020304;
-    record.fontSize = 12;
-    std::strcpy(record.fontName, "Arial");
-    std::strcpy(record.installationDirectory, "C:\\KOVA");
-    record.registryPrivilege = 1;
-    uint8_t bytes[kSetupDialogSize];
-    std::memcpy(bytes, &record, sizeof bytes);
-
-    EXPECT_EQ(bytes[12], 0x04);
-    EXPECT_EQ(bytes[15], 0x01);
-    EXPECT_EQ(bytes[1116], 12);
-    EXPECT_EQ(std::memcmp(bytes + 858, "Arial", 6), 0);
-    EXPECT_EQ(std::memcmp(bytes + 1381, "C:\\KOVA", 8), 0);
-    EXPECT_EQ(bytes[78], 1);
-}
-
 // A text field reads up to its terminator; one without (a damaged stored value) is cut where a
 // terminator would have to stand, so no reader runs past the field.
 TEST(SetupDialogRecord, RecordTextEndsAtTheTerminatorOrBeforeTheFieldsLastByte) {

@@ -7,18 +7,24 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "archive/archive.h"
+#include "configuration/registry_keys.h"
+#include "configuration/unfinished_work.h"
 #include "dialog/installation_state.h"
 #include "fake_controls.h"
 #include "fake_desktop.h"
 #include "fake_platform.h"
 #include "operations/install.h"
+#include "operations/finish_unfinished_work.h"
 #include "operations/install_command.h"
+#include "operations/installed_paths.h"
 #include "operations/uninstall.h"
 #include "operations/uninstall_entry.h"
+#include "packed_setup.h"
 #include "resources/resource_ids.h"
 #include "setup_image.h"
 #include "stored_records.h"
@@ -58,12 +64,14 @@ protected:
     }
     bool Refreshed() const { return files.HasFile("C:\\KOVA\\KOVA.exe"); }
     // What the upgrade did to the configuration: the registry log without the refresh's rewrite of
-    // the entry in Windows' list of installed programs, which must then show the current version.
+    // the entry in Windows' list of installed programs, which must then show the current version,
+    // and without its look for KOVA's verbs (none here).
     std::vector<std::string> ConfigurationLog() const {
         EXPECT_EQ(registry.String(HKLM, kUninstallEntryKey, "DisplayVersion"), KOVA_VERSION);
         std::vector<std::string> log;
         for (const std::string& line : registry.log)
-            if (line.find(kUninstallEntryKey) == std::string::npos) log.push_back(line);
+            if (line.find(kUninstallEntryKey) == std::string::npos && line.rfind("open HKCR\\", 0) != 0)
+                log.push_back(line);
         return log;
     }
     std::string UpgradedText(const std::string& from) const {
@@ -72,13 +80,13 @@ protected:
         text.replace(text.find("%s"), 2, KOVA_VERSION);
         return text;
     }
-    // A reset configuration names no directory: nothing was refreshed, and the box says so.
-    void ExpectResetBox() const {
+    // Kept settings that name no directory: nothing was refreshed, and the box says so.
+    void ExpectKeptBox() const {
         ASSERT_FALSE(messages.shown.empty());
-        std::string text = strings.Text(IDS_SETTINGS_RESET);
+        std::string text = strings.Text(IDS_SETTINGS_KEPT);
         text.replace(text.find("%s"), 2, KOVA_VERSION);
         EXPECT_EQ(messages.shown.back().text, text);
-        EXPECT_EQ(messages.shown.back().caption, "Settings Reset");
+        EXPECT_EQ(messages.shown.back().caption, "Settings Kept");
         EXPECT_EQ(messages.shown.back().style, MessageStyle::Ok | MessageStyle::IconWarning);
     }
     void ExpectUpgradeBox(const std::string& from) const {
@@ -124,9 +132,10 @@ TEST_F(UpgradeTest, SettingsThatCannotBeStoredStopInstallAndUpdate) {
 // ---------------------------------------------------------------- the upgrade check
 
 TEST_F(UpgradeTest, NoInstallationChangesNothing) {
+    const std::string before = registry.Dump();
     CheckForUpgrade(platform);
-    EXPECT_EQ(registry.log,
-              (std::vector<std::string>{"open HKLM\\software\\KOVA\\1.0 0x20007", "open HKLM\\software\\kova 0x0"}));
+    EXPECT_EQ(registry.Dump(), before);
+    EXPECT_EQ(registry.OpenHandles(), 0u);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_TRUE(files.log.empty());
     EXPECT_TRUE(process.endedWith.empty());
@@ -138,9 +147,9 @@ TEST_F(UpgradeTest, CurrentOrNewerVersionChangesNothing) {
         FakeRegistry fresh;
         registry = std::move(fresh);
         registry.AddBinary(HKLM, "Software\\KOVA", "config", Stored(version));
+        const std::string before = registry.Dump();
         CheckForUpgrade(platform);
-        EXPECT_EQ(registry.Binary(HKLM, "Software\\KOVA", "config"), Stored(version));
-        EXPECT_EQ(registry.log.size(), 4u);  // open 1.0, open kova, query, close: no write
+        EXPECT_EQ(registry.Dump(), before);
         EXPECT_TRUE(messages.shown.empty());
         EXPECT_FALSE(Refreshed());
     }
@@ -158,6 +167,10 @@ TEST_F(UpgradeTest, OlderVersionIsRewrittenRefreshedAndReported) {
                                         "query HKLM\\software\\kova config", "close HKLM\\software\\kova",
                                         "open HKLM\\software\\kova 0x2", "setdword HKLM\\software\\kova Unfinished",
                                         "setbinary HKLM\\software\\kova config", "close HKLM\\software\\kova",
+                                        // an installation without the record of counted files gets an empty one
+                                        "open HKLM\\Software\\KOVA 0x1", "query HKLM\\Software\\KOVA SharedFiles",
+                                        "close HKLM\\Software\\KOVA", "create HKLM\\Software\\KOVA 0x2",
+                                        "setbinary HKLM\\Software\\KOVA SharedFiles", "close HKLM\\Software\\KOVA",
                                         // the refresh is complete: its record goes
                                         "open HKLM\\Software\\KOVA 0x2", "deletevalue HKLM\\Software\\KOVA Unfinished",
                                         "close HKLM\\Software\\KOVA"}));
@@ -215,20 +228,20 @@ TEST_F(UpgradeTest, OlderLayoutsAndUnreadableValuesAreConvertedAndReported) {
         const SetupDialog stored = StoredRecord();
         EXPECT_EQ(std::string(stored.version, 4), KOVA_VERSION);
         EXPECT_EQ(stored.backdropAtPrintTime, c.backdrop);
+        // Cleared settings are those of a new installation: the font and the printer picked when printing.
+        EXPECT_EQ(stored.pickFontEveryTime != 0 && stored.useDefaultPrinter != 0, c.incompatible);
         EXPECT_EQ(Refreshed(), c.refreshed);
         EXPECT_EQ(std::string(stored.installationDirectory), c.refreshed ? kDir : "");
-        ASSERT_EQ(messages.shown.size(), c.incompatible ? 2u : 1u);
+        // Cleared settings get message 37 alone; the others the upgrade box, files refreshed or not.
+        ASSERT_EQ(messages.shown.size(), 1u);
         if (c.incompatible) {
             std::string text = strings.Text(37);
             text.replace(text.find("%s"), 2, KOVA_VERSION);
             EXPECT_EQ(messages.shown[0].text, text);
             EXPECT_EQ(messages.shown[0].caption, "<default>");
             EXPECT_EQ(messages.shown[0].style, MessageStyle::Ok);
-        }
-        if (c.refreshed) {
-            ExpectUpgradeBox(c.reported);
         } else {
-            ExpectResetBox();
+            ExpectUpgradeBox(c.reported);
         }
         EXPECT_TRUE(process.endedWith.empty());
     }
@@ -244,7 +257,7 @@ TEST_F(UpgradeTest, MissingValueStoresTheZeroOneZeroALayoutDefaults) {
     expected.fileDisplayAtPrintTime = 1;
     expected.backdropAtPrintTime = 1;
     EXPECT_EQ(Image(StoredRecord()), Image(expected));
-    ExpectResetBox();
+    ExpectUpgradeBox("Unknown");
 }
 
 // A stored record or 1.0 settings of another type than the binary value the setups write are taken
@@ -315,6 +328,10 @@ TEST_F(UpgradeTest, ReleaseOneZeroSettingsMoveToConfig) {
             "setbinary HKLM\\software\\kova Config", "close HKLM\\software\\kova", "delete HKLM\\software\\kova\\1.0",
             "open HKLM\\software\\kova 0x2", "setdword HKLM\\software\\kova Unfinished",
             "setbinary HKLM\\software\\kova config", "close HKLM\\software\\kova",
+            // an installation without the record of counted files gets an empty one
+            "open HKLM\\Software\\KOVA 0x1", "query HKLM\\Software\\KOVA SharedFiles", "close HKLM\\Software\\KOVA",
+            "create HKLM\\Software\\KOVA 0x2", "setbinary HKLM\\Software\\KOVA SharedFiles",
+            "close HKLM\\Software\\KOVA",
             // the refresh is complete: its record goes
             "open HKLM\\Software\\KOVA 0x2", "deletevalue HKLM\\Software\\KOVA Unfinished",
             "close HKLM\\Software\\KOVA"}));
@@ -334,7 +351,7 @@ TEST_F(UpgradeTest, ShortSettingsFillFromByteFourAndNameNoDirectory) {
     EXPECT_FALSE(registry.HasKey(HKLM, "software\\KOVA\\1.0"));
     EXPECT_TRUE(files.log.empty());  // no directory: nothing refreshed into the root of the drive
     ASSERT_EQ(messages.shown.size(), 1u);
-    ExpectResetBox();
+    ExpectKeptBox();
 }
 
 TEST_F(UpgradeTest, SettingsTroubleShowsMessageFortyFourAndChangesNothing) {
@@ -382,10 +399,10 @@ TEST_F(UpgradeTest, ReleaseOneZeroKeyWithoutWriteRightIsPassedOver) {
     registry.AddBinary(HKLM, "software\\KOVA\\1.0", "Settings", Bytes(10, 1));
     registry.AddBinary(HKLM, "software\\KOVA", "config", Stored(KOVA_VERSION));
     registry.DenyWrite(HKLM, "software\\KOVA\\1.0");
+    const std::string before = registry.Dump();
     CheckForUpgrade(platform);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_TRUE(registry.HasKey(HKLM, "software\\KOVA\\1.0"));
-    EXPECT_EQ(registry.log.at(1), "open HKLM\\software\\kova 0x0");
+    EXPECT_EQ(registry.Dump(), before);
 }
 
 // ---------------------------------------------------------------- ending the program
@@ -407,12 +424,13 @@ TEST_F(UpgradeTest, FailedRefreshPutsTheConfigurationBackAndGoesOnToTheDialog) {
         bool withoutPayload;
         std::string text;
         bool restoreFails;  // the "Config" the move created cannot be deleted again
+        bool canUninstall;  // the dialog that follows can uninstall KOVA, and the box says so
     };
     const Case cases[] = {
-        {"file in use", false, false, inUse, false},
-        {"no payload", false, true, kNoArchiveText, false},
-        {"1.0 settings, file in use", true, false, inUse, false},
-        {"1.0 settings, file in use, restore fails", true, false, inUse, true},
+        {"file in use", false, false, inUse, false, true},
+        {"no payload", false, true, kNoArchiveText, false, false},
+        {"1.0 settings, file in use", true, false, inUse, false, false},
+        {"1.0 settings, file in use, restore fails", true, false, inUse, true, false},
     };
     const Bytes withPayload = files.ownExecutable;
     for (const Case& c : cases) {
@@ -445,7 +463,10 @@ TEST_F(UpgradeTest, FailedRefreshPutsTheConfigurationBackAndGoesOnToTheDialog) {
                       "to change that key.");
             EXPECT_EQ(messages.shown[1].caption, "Installation Fatal Error");
         }
-        EXPECT_EQ(messages.shown.back().text, strings.Text(IDS_UPGRADE_NOT_COMPLETED));
+        EXPECT_EQ(messages.shown.back().text,
+                  c.canUninstall ? strings.Text(IDS_UPGRADE_NOT_COMPLETED)
+                                 : "The upgrade was not completed; SETUP tries again at its next start. Its dialog "
+                                   "follows.");
         EXPECT_EQ(messages.shown.back().caption, "KOVA Installer");
         EXPECT_EQ(messages.shown.back().style, MessageStyle::Ok | MessageStyle::IconWarning);
         if (c.restoreFails) continue;
@@ -592,6 +613,259 @@ TEST_F(UpgradeTest, ResetSettingsLetTheUserInstallToAChosenDirectoryOrUninstall)
             EXPECT_TRUE(files.log.empty());
         }
     }
+}
+
+// ---------------------------------------------------------------- every stored state, start to Uninstall
+
+// A machine with KOVA's files, kept setup and verbs in C:\KOVA and the stored state of a case, then
+// what a person meets: the start (unfinished work, the upgrade check, the dialog), and Uninstall
+// pressed in that dialog (in the next start's, where the first one ended the program). Every box is
+// asserted by its whole text, with what the dialog offered and what is left afterwards.
+class StoredStates : public ::testing::Test, protected FakePlatform {
+protected:
+    struct Box {
+        std::string caption;
+        std::string text;
+        bool operator==(const Box&) const = default;
+    };
+    friend std::ostream& operator<<(std::ostream& out, const Box& box) {
+        return out << "[" << box.caption << "] " << box.text;
+    }
+
+    void Arrange(bool withPayload) {
+        const std::vector<uint8_t> carrying = SetupFile(strings.Text(IDS_ARCHIVE_MARKER), {{"KOVA.exe", {'K'}}});
+        files.ownExecutable = withPayload ? carrying : MinimalSetupImage();
+        files.AddDirectory(kDir);
+        files.AddFile("C:\\KOVA\\KOVA.exe", "old program");
+        files.AddFile("C:\\KOVA\\Setup.exe", carrying);
+        for (const ShellEntry& entry : kShellEntries) {
+            char value[kMaxPath];
+            if (entry.value == ShellValue::Icon) {
+                BuildIconString(value, kDir);
+            } else {
+                BuildCommandString(value, kDir, entry.value == ShellValue::FilteredCommand);
+            }
+            registry.AddString(RegRoot::ClassesRoot, entry.key, "", value);
+        }
+    }
+
+    std::vector<Box> Boxes() const {
+        std::vector<Box> boxes;
+        for (const ShownMessage& shown : messages.shown) boxes.push_back({shown.caption, shown.text});
+        return boxes;
+    }
+
+    // The start as WinMain runs it; true when the program ended before the dialog.
+    bool Start(DialogStart& start) {
+        if (FinishUnfinishedWork(platform, launcher, quit, shellFolders)) return true;
+        CheckForUpgrade(platform);
+        start.record = Zero();
+        InitNewRecord(start.record, strings);
+        const StoredSettings stored = LoadConfiguration(platform, start.record);
+        start.installation = FindInstallationAtStart(platform, stored, start.record);
+        start.record.printerCount = 1;
+        start.record.registryPrivilege = 1;
+        OfferCommands(start.controls, start.installation, start.record);
+        return false;
+    }
+
+    std::string Text(int id, const std::string& first = "", const std::string& second = "") const {
+        std::string text = strings.Text(id);
+        if (text.find("%s") != std::string::npos) text.replace(text.find("%s"), 2, first);
+        if (text.find("%s") != std::string::npos) text.replace(text.find("%s"), 2, second);
+        return text;
+    }
+
+    FakeLauncher launcher;
+    FakeQuit quit;
+    FakeShellFolders shellFolders;
+};
+
+TEST_F(StoredStates, EachStartsAndUninstallsWithTrueBoxes) {
+    const std::string version = KOVA_VERSION;
+    const auto withDirectory = [](Bytes value, size_t shift) {
+        std::strcpy(reinterpret_cast<char*>(value.data()) + 1381 - shift, kDir);
+        return value;
+    };
+    const auto layout = [](size_t size, const char* text) {
+        Bytes value(size, 0);
+        std::memcpy(value.data(), text, std::strlen(text));
+        return value;
+    };
+    const auto config = [](const Bytes& value) {
+        return [value](FakeRegistry& r) { r.AddBinary(HKLM, "Software\\KOVA", "config", value); };
+    };
+    const auto settings10 = [](const Bytes& value) {
+        return [value](FakeRegistry& r) { r.AddBinary(HKLM, "software\\KOVA\\1.0", "Settings", value); };
+    };
+    const auto unfinished = [&](uint32_t work, const char* by = KOVA_VERSION) {
+        return [work, stored = Stored(by)](FakeRegistry& r) {
+            r.AddBinary(HKLM, "Software\\KOVA", "config", stored);
+            r.AddDword(HKLM, "Software\\KOVA", kUnfinishedValue, work);
+        };
+    };
+    Bytes fontSizeZero = Stored(KOVA_VERSION);
+    std::memset(fontSizeZero.data() + offsetof(SetupDialog, fontSize), 0, 4);
+    Bytes newerLarger = Stored("2.0a");
+    newerLarger.resize(2000, 0x5A);
+
+    const Box upgradedFrom10{"Upgraded", Text(IDS_UPGRADED, "1.0", version)};
+    const Box kept{"Settings Kept", Text(IDS_SETTINGS_KEPT, version)};
+    const Box cleared{"<default>", Text(IDS_INCOMPATIBLE_VERSION, version)};
+    const Box newer{"Newer Settings Found",
+                    "Settings of a newer version of KOVA than this setup's (" + version +
+                        ") were found in the registry (HKEY_LOCAL_MACHINE\\Software\\KOVA). SETUP has left them as "
+                        "they are."};
+    const Box uninstalled{"Success", Text(IDS_UNINSTALLED, kDir)};
+    const Box withoutDirectory{"Success", Text(IDS_UNINSTALLED_WITHOUT_DIRECTORY)};
+    const Box notRead{"Success",
+                      "KOVA has been uninstalled from the registry, but its settings could not be read, so SETUP does "
+                      "not know its installation directory: no files were deleted, and Print commands that start "
+                      "KOVA.exe there were left. Please delete KOVA's folder and those commands by hand."};
+    const Box installing{"KOVA Installer", Text(IDS_UNFINISHED, strings.Text(IDS_UNFINISHED_INSTALLATION))};
+    const Box removing{"KOVA Installer", Text(IDS_UNFINISHED, strings.Text(IDS_UNFINISHED_REMOVAL))};
+    const Box noPayload{"Installation Fatal Error", kNoArchiveText};
+
+    struct Case {
+        const char* name;
+        std::function<void(FakeRegistry&)> stored;
+        bool withPayload;
+        std::vector<Box> boxes;  // the start's, then Uninstall's
+        Installation offered;    // what the dialog offered: Uninstall is pressed in it
+        bool filesLeft;          // KOVA.exe is still in C:\KOVA afterwards
+    };
+    const Case cases[] = {
+        {"no key", [](FakeRegistry&) {}, true, {}, Installation::New, true},
+        {"1.0 Settings of 100 bytes", settings10(Bytes(100, 0)), true, {kept, withoutDirectory},
+         Installation::WithoutDirectory, true},
+        {"1.0 Settings with a directory", settings10(withDirectory(Bytes(1640, 0), 4)), true,
+         {upgradedFrom10, uninstalled}, Installation::Installed, false},
+        {"1.0, 1580 bytes", config(layout(1580, "1.0")), true, {kept, withoutDirectory},
+         Installation::WithoutDirectory, true},
+        {"1.0a, 1584 bytes", config(withDirectory(layout(1584, "1.0a"), 60)), true,
+         {{"Upgraded", Text(IDS_UPGRADED, "1.0a", version)}, uninstalled}, Installation::Installed, false},
+        {"1.0b, 1644 bytes", config(Stored("1.0b")), true,
+         {{"Upgraded", Text(IDS_UPGRADED, "1.0b", version)}, uninstalled}, Installation::Installed, false},
+        {"1.0b, 1644 bytes, no directory", config(Stored("1.0b", "")), true, {kept, withoutDirectory},
+         Installation::WithoutDirectory, true},
+        {"1.0c, 1644 bytes", config(Stored("1.0c")), true,
+         {{"Upgraded", Text(IDS_UPGRADED, "1.0c", version)}, uninstalled}, Installation::Installed, false},
+        {"1.0c, 1644 bytes, no directory", config(Stored("1.0c", "")), true, {kept, withoutDirectory},
+         Installation::WithoutDirectory, true},
+        {"current", config(Stored(KOVA_VERSION)), true, {uninstalled}, Installation::Installed, false},
+        {"newer and larger", config(newerLarger), true, {newer, uninstalled}, Installation::Unreadable, false},
+        {"unknown size naming an older version", config(layout(1000, "1.0b")), true, {cleared, withoutDirectory},
+         Installation::WithoutDirectory, true},
+        {"unknown size naming this version", config(layout(1000, KOVA_VERSION)), true,
+         {{"Unreadable Settings",
+           "KOVA's settings in the registry (HKEY_LOCAL_MACHINE\\Software\\KOVA) name version " + version +
+               ", but SETUP cannot read them: no setup of that version stores them in that size. SETUP has left "
+               "them as they are; Uninstall still removes KOVA."},
+          notRead},
+         Installation::Unreadable, true},
+        {"unknown size naming a newer version", config(layout(1000, "2.0a")), true, {newer, notRead},
+         Installation::Unreadable, true},
+        {"garbage", config(Bytes(700, 0x41)), true, {cleared, withoutDirectory}, Installation::WithoutDirectory,
+         true},
+        {"a key without config", [](FakeRegistry& r) { r.AddKey(HKLM, "Software\\KOVA"); }, true,
+         {{"Upgraded", Text(IDS_UPGRADED, "Unknown", version)}, withoutDirectory}, Installation::WithoutDirectory,
+         true},
+        {"a font size of 0", config(fontSizeZero), true, {uninstalled}, Installation::Installed, false},
+        {"unfinished install", unfinished(1), true,
+         {installing, {"KOVA Installer", strings.Text(IDS_INSTALL_SUCCESS)}, uninstalled}, Installation::Installed,
+         false},
+        {"unfinished install, no payload", unfinished(1), false, {installing, noPayload, uninstalled},
+         Installation::Unfinished, false},
+        {"unfinished refresh", unfinished(2), true, {installing, uninstalled}, Installation::Installed, false},
+        {"unfinished refresh, no payload", unfinished(2), false,
+         {installing, noPayload, {"KOVA Installer", strings.Text(IDS_UPGRADE_NOT_COMPLETED)}, uninstalled},
+         Installation::Unfinished, false},
+        // A completed install stores the version of the files it wrote: the next start refreshes nothing.
+        {"unfinished install of an older setup", unfinished(1, "1.0d"), true,
+         {installing, {"KOVA Installer", strings.Text(IDS_INSTALL_SUCCESS)}, uninstalled}, Installation::Installed,
+         false},
+        {"unfinished refresh of an older setup", unfinished(2, "1.0d"), true, {installing, uninstalled},
+         Installation::Installed, false},
+        {"unfinished install of a newer setup", unfinished(1, "2.0a"), true,
+         {{"KOVA Installer",
+           "A newer SETUP of KOVA did not finish its work on this computer. Run that SETUP again to complete it; "
+           "this SETUP leaves what it did as it is."},
+          uninstalled},
+         Installation::NewerSetupsWork, false},
+        {"unfinished uninstall", unfinished(3), true, {removing, uninstalled}, Installation::New, false},
+        {"unfinished uninstall, no payload", unfinished(3), false, {removing, uninstalled}, Installation::New,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        registry = FakeRegistry();
+        files = FakeFileSystem();
+        messages.shown.clear();
+        quit.posted.clear();
+        launcher.started.clear();
+        Arrange(c.withPayload);
+        c.stored(registry);
+        messages.answers.assign(8, kAnswerNo);
+
+        DialogStart start;
+        if (Start(start)) {
+            // The program ended with the work it completed; the next start opens the dialog.
+            EXPECT_TRUE(quit.posted.empty() || quit.posted == std::vector<int>{0});
+            EXPECT_FALSE(Start(start));
+        }
+        EXPECT_EQ(start.installation, c.offered);
+        EXPECT_EQ(start.controls.Enabled(IDC_INSTALL), UpdateAllowed(c.offered));
+        if (KeyExists(start.installation)) {
+            EXPECT_TRUE(RemoveInstallation(platform, launcher, quit, shellFolders, start.record));
+            EXPECT_FALSE(registry.HasKey(HKLM, "Software\\KOVA"));
+        }
+
+        EXPECT_EQ(Boxes(), c.boxes);
+        EXPECT_EQ(files.HasFile("C:\\KOVA\\KOVA.exe"), c.filesLeft);
+        if (!c.filesLeft) {
+            EXPECT_FALSE(registry.HasKey(RegRoot::ClassesRoot, "Directory\\shell\\Print"));
+            EXPECT_FALSE(registry.HasKey(RegRoot::ClassesRoot, "KOVA\\DefaultIcon"));
+        }
+        EXPECT_FALSE(registry.HasKey(HKLM, kUninstallEntryKey));
+        EXPECT_TRUE(process.endedWith.empty());
+    }
+}
+
+// Install into settings that name no directory is recorded as under way before the settings that
+// name the directory are stored, as any install is: one ended part-way is completed by the next start.
+TEST_F(UpgradeTest, InstallIntoSettingsWithoutDirectoryIsRecordedAsUnderWay) {
+    registry.AddBinary(HKLM, "Software\\KOVA", "config", Stored(KOVA_VERSION, ""));
+    SetupDialog record = Zero();
+    std::memcpy(&record, Stored(KOVA_VERSION).data(), sizeof record);
+    files.failOp = FileOp::Rename;  // the install ends part-way
+    files.failPath = "C:\\KOVA\\KOVA.exe";
+    const std::vector<std::string> recorded = {"open HKLM\\Software\\KOVA 0x2",
+                                               "setdword HKLM\\Software\\KOVA Unfinished",
+                                               "close HKLM\\Software\\KOVA", "open HKLM\\Software\\KOVA 0xf003f",
+                                               "setbinary HKLM\\Software\\KOVA Config"};
+    EXPECT_TRUE(StoreSettingsAndInstall(platform, record, Installation::WithoutDirectory));
+    EXPECT_EQ(std::vector<std::string>(registry.log.begin(), registry.log.begin() + 5), recorded);
+
+    // Ended after storing the settings, before the first file: the next start completes the install.
+    registry = FakeRegistry();
+    registry.AddBinary(HKLM, "Software\\KOVA", "config", Stored(KOVA_VERSION, ""));
+    files.failOp.reset();
+    Interruption clock;
+    clock.at = 5;  // the record and the settings take four operations; the fifth is the install's first
+    registry.interruption = &clock;
+    files.interruption = &clock;
+    EXPECT_THROW(StoreSettingsAndInstall(platform, record, Installation::WithoutDirectory), ProcessEnded);
+    registry.interruption = nullptr;
+    files.interruption = nullptr;
+    registry.EndProcess();
+    files.EndProcess();
+    messages.shown.clear();
+    FakeLauncher launcher;
+    FakeQuit quit;
+    FakeShellFolders shellFolders;
+    EXPECT_TRUE(FinishUnfinishedWork(platform, launcher, quit, shellFolders));
+    EXPECT_TRUE(Refreshed());
+    EXPECT_EQ(messages.shown.back().text, strings.Text(IDS_INSTALL_SUCCESS));
 }
 
 TEST_F(UpgradeTest, FailedWritesOfTheUpgradeAreAssertionFailures) {

@@ -301,9 +301,10 @@ TEST_F(Interrupted, SetupWithoutPayloadSaysSoAndLeavesTheInstallation) {
 }
 
 // Work a newer setup recorded is left to it: this setup's files would take KOVA back to an older
-// version, and settings it cannot read (larger than its record) would go with the key. A record
-// without a directory (the install ended between its record and the settings) had changed nothing
-// else: its key goes, and Install is offered again.
+// version, and settings it cannot read (larger than its record) would go with the key. The box says
+// so, and that the newer setup should be run. A record without a directory (the install ended
+// between its record and the settings) had changed nothing else: its key goes, and Install is
+// offered again.
 TEST_F(Interrupted, NewerOrEmptyRecordsAreNotCompleted) {
     Bytes larger = Stored("2.0a", kDir);
     larger.resize(2000, 0x5A);
@@ -316,7 +317,12 @@ TEST_F(Interrupted, NewerOrEmptyRecordsAreNotCompleted) {
             const MachineState newer = State();
             EXPECT_FALSE(FinishUnfinishedWork(platform, launcher, quit, shellFolders));
             EXPECT_EQ(State(), newer);
-            EXPECT_TRUE(messages.shown.empty());
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(messages.shown[0].text,
+                      "A newer SETUP of KOVA did not finish its work on this computer. Run that SETUP again to "
+                      "complete it; this SETUP leaves what it did as it is.");
+            EXPECT_EQ(messages.shown[0].caption, "KOVA Installer");
+            messages.shown.clear();
         }
     }
 

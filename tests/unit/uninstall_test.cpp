@@ -18,6 +18,7 @@
 #include "operations/install.h"
 #include "operations/installed_paths.h"
 #include "resources/resource_ids.h"
+#include "text/message_box.h"
 #include "setup_image.h"
 
 namespace {
@@ -27,8 +28,9 @@ struct Key {
     const char* path;
 };
 
-// The keys, in the order and letter case in which they are deleted: the shell verbs, the entry of
-// Windows' list of installed programs, then (after the files) the configuration.
+// The keys, in the order and letter case in which they are deleted: the shell verbs, KOVA's icon,
+// the entry of Windows' list of installed programs, then (after the files) a version-1.0 key that an
+// upgrade could not move, and the configuration.
 const Key kKeys[] = {
     {RegRoot::ClassesRoot, "Directory\\shell\\print\\command"},
     {RegRoot::ClassesRoot, "Directory\\shell\\print"},
@@ -38,10 +40,15 @@ const Key kKeys[] = {
     {RegRoot::ClassesRoot, "Drive\\shell\\print"},
     {RegRoot::ClassesRoot, "Drive\\shell\\Print with Filter...\\command"},
     {RegRoot::ClassesRoot, "Drive\\shell\\Print with Filter..."},
+    {RegRoot::ClassesRoot, "KOVA\\DefaultIcon"},
+    {RegRoot::ClassesRoot, "KOVA"},
     {RegRoot::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KOVA"},
+    {RegRoot::LocalMachine, "Software\\KOVA\\1.0"},
     {RegRoot::LocalMachine, "Software\\KOVA"},
 };
 constexpr size_t kKeyCount = std::size(kKeys);
+constexpr size_t kListEntryIndex = 10;  // the files go after it
+constexpr size_t kKovaKeyIndex = 12;
 
 const char* const kPayload[] = {"KOVA.exe", "KOVA.hlp", "KOVA.cnt"};
 
@@ -73,7 +80,6 @@ protected:
     void SetUp() override {
         for (const Key& key : kKeys) registry.AddKey(key.root, key.path);
         registry.AddBinary(RegRoot::LocalMachine, "Software\\KOVA", "config", std::vector<uint8_t>(kSetupDialogSize));
-        registry.AddString(RegRoot::ClassesRoot, "KOVA\\DefaultIcon", "", "C:\\KOVA\\KOVA.exe,0");
         InstallAt("C:\\KOVA");
         files.ownExecutable = SetupWithPayload(strings.Text(IDS_ARCHIVE_MARKER));
     }
@@ -87,6 +93,9 @@ protected:
             BuildCommandString(command, directory.c_str(), std::strstr(kKeys[i].path, "Filter") != nullptr);
             registry.AddString(kKeys[i].root, kKeys[i].path, "", command);
         }
+        char icon[kMaxPath];
+        BuildIconString(icon, directory.c_str());
+        registry.AddString(RegRoot::ClassesRoot, "KOVA\\DefaultIcon", "", icon);
         files.AddDirectory(directory);
         for (const char* name : kPayload) files.AddFile(directory + "\\" + name, std::string("BBBB"));
         files.AddFile(directory + "\\Setup.exe", std::string("setup"));
@@ -141,7 +150,7 @@ protected:
         EXPECT_EQ(messages.shown[0].style, MessageStyle::Ok);
         for (size_t i = 0; i < kKeyCount; ++i)
             EXPECT_EQ(registry.HasKey(kKeys[i].root, kKeys[i].path), i >= keysDeleted) << i;
-        EXPECT_EQ(PayloadPresent("C:\\KOVA"), keysDeleted < kKeyCount - 1);
+        EXPECT_EQ(PayloadPresent("C:\\KOVA"), keysDeleted <= kListEntryIndex);
         EXPECT_EQ(registry.Dword(RegRoot::LocalMachine, "Software\\KOVA", "Unfinished"), std::nullopt);
         EXPECT_TRUE(quit.posted.empty());
         EXPECT_TRUE(launcher.started.empty());
@@ -158,7 +167,6 @@ TEST_F(Uninstall, RemovesKeysInOrderThenFilesThenAsksAndQuits) {
     EXPECT_TRUE(Remove());
     EXPECT_EQ(Deletions(), ExpectedDeletions(kKeyCount));
     for (const Key& key : kKeys) EXPECT_FALSE(registry.HasKey(key.root, key.path)) << key.path;
-    EXPECT_TRUE(registry.HasKey(RegRoot::ClassesRoot, "KOVA\\DefaultIcon"));
     for (const char* name : kPayload) EXPECT_FALSE(files.HasFile(std::string("C:\\KOVA\\") + name)) << name;
     EXPECT_TRUE(files.HasFile("C:\\KOVA\\Setup.exe"));
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -228,7 +236,7 @@ TEST_F(Uninstall, SettingsWithoutDirectoryRemoveTheKeysAndNoFile) {
     EXPECT_TRUE(Remove());
     EXPECT_EQ(Deletions(), (std::vector<std::string>{
                                "delete HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KOVA",
-                               "delete HKLM\\Software\\KOVA"}));
+                               "delete HKLM\\Software\\KOVA\\1.0", "delete HKLM\\Software\\KOVA"}));
     EXPECT_TRUE(PayloadPresent("C:\\KOVA"));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, strings.Text(IDS_UNINSTALLED_WITHOUT_DIRECTORY));
@@ -238,7 +246,7 @@ TEST_F(Uninstall, SettingsWithoutDirectoryRemoveTheKeysAndNoFile) {
 }
 
 TEST_F(Uninstall, KeyThatCannotBeDeletedStopsThereWithTheErrorBox) {
-    for (size_t failing = 0; failing < kKeyCount; ++failing) {
+    for (size_t failing = 0; failing <= kListEntryIndex; ++failing) {
         SCOPED_TRACE(kKeys[failing].path);
         registry = FakeRegistry();
         SetUp();
@@ -247,6 +255,43 @@ TEST_F(Uninstall, KeyThatCannotBeDeletedStopsThereWithTheErrorBox) {
         EXPECT_FALSE(Remove());
         EXPECT_EQ(Deletions(), ExpectedDeletions(failing + 1));
         ExpectStoppedWithError(failing);
+    }
+}
+
+// KOVA's key, or the version-1.0 key in it, cannot be deleted after the files are gone: the box says
+// what was removed and what is left, and the settings go, so that no start offers an Update over the
+// missing files; the program ends.
+TEST_F(Uninstall, ConfigurationKeyThatCannotBeDeletedIsReportedAsLeft) {
+    for (const size_t failing : {kKovaKeyIndex - 1, kKovaKeyIndex}) {
+        for (const bool valuesStay : {false, true}) {
+            SCOPED_TRACE(std::string(kKeys[failing].path) + (valuesStay ? ", its values stay" : ""));
+            registry = FakeRegistry();
+            files = FakeFileSystem();
+            SetUp();
+            messages.shown.clear();
+            quit.posted.clear();
+            registry.DenyDelete(kKeys[failing].root, kKeys[failing].path);
+            if (valuesStay) {
+                registry.failOp = RegOp::DeleteValue;
+                registry.failPath = "Software\\KOVA";
+            }
+            EXPECT_TRUE(Remove());
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(messages.shown[0].text,
+                      std::string("KOVA's Print commands and its entry in the list of installed programs were "
+                                  "removed, and so were its files, but the registry key "
+                                  "HKEY_LOCAL_MACHINE\\Software\\KOVA could not be deleted and is left") +
+                          (valuesStay ? " with KOVA's settings" : "") +
+                          ". Make sure you have sufficient privilege to modify the registry, then delete the key by "
+                          "hand.");
+            EXPECT_EQ(messages.shown[0].caption, "Error");
+            EXPECT_EQ(messages.shown[0].style, kErrorBox);
+            for (size_t i = 0; i < kKovaKeyIndex - 1; ++i) EXPECT_FALSE(registry.HasKey(kKeys[i].root, kKeys[i].path));
+            EXPECT_TRUE(registry.HasKey(RegRoot::LocalMachine, "Software\\KOVA"));
+            EXPECT_EQ(registry.Binary(RegRoot::LocalMachine, "Software\\KOVA", "config").has_value(), valuesStay);
+            EXPECT_FALSE(PayloadPresent("C:\\KOVA"));
+            EXPECT_EQ(quit.posted, std::vector<int>{0});
+        }
     }
 }
 
@@ -306,7 +351,8 @@ TEST_F(Uninstall, VerbThatIsNotKovasStays) {
     const Case cases[] = {
         {"another program's command", command("\"C:\\Other\\printer.exe\" \"%1\""), kKeys[0].path},
         {"another folder's KOVA", command("\"C:\\Other\\KOVA.exe\" dir=\"%1\""), kKeys[0].path},
-        {"KOVA's command with more after it", command("\"C:\\KOVA\\KOVA.exe\" dir=\"%1\" mode=filtered"),
+        {"a program whose name starts like KOVA's", command("\"C:\\KOVA\\KOVA.exe2\" dir=\"%1\""), kKeys[0].path},
+        {"an unquoted program whose name starts like KOVA's", command("C:\\KOVA\\KOVA.exe.old dir=\"%1\""),
          kKeys[0].path},
         {"no command, a label of its own",
          [&](FakeRegistry& r) {
@@ -341,9 +387,9 @@ TEST_F(Uninstall, VerbThatIsNotKovasStays) {
 
 TEST_F(Uninstall, SecondPressFinishesAnUninstallThatStoppedHalfway) {
     registry.failOp = RegOp::DeleteKey;
-    registry.failPath = "Software\\KOVA";
+    registry.failPath = kKeys[kListEntryIndex].path;
     EXPECT_FALSE(Remove());
-    ExpectStoppedWithError(kKeyCount - 1);
+    ExpectStoppedWithError(kListEntryIndex);
 
     registry.failOp.reset();
     messages.shown.clear();
@@ -353,31 +399,104 @@ TEST_F(Uninstall, SecondPressFinishesAnUninstallThatStoppedHalfway) {
     EXPECT_EQ(quit.posted, std::vector<int>{0});
 }
 
-// Without a payload it can read, the uninstall says so and goes on: the keys are gone, and string 14
-// with the offer to open Explorer lets the user delete the files by hand.
-TEST_F(Uninstall, SetupWithoutReadablePayloadSaysSoAndFinishes) {
+// A setup without a payload it can read takes the names of the files from the copy of the setup
+// kept in the directory and deletes them. Where that copy names none either, the files and the
+// settings stay, with the record of the uninstall under way, and the box says so: a setup that
+// carries the files finishes the removal.
+TEST_F(Uninstall, SetupWithoutReadablePayloadTakesTheNamesFromTheKeptCopy) {
     enum class Own { NoPayload, Damaged, Unreadable };
+    const std::string left =
+        "KOVA's Print commands and its entry in the list of installed programs were removed, but its files in "
+        "\"C:\\KOVA\" were left in place: this SETUP carries no KOVA files, and no copy of SETUP there names them. "
+        "KOVA's settings are kept, so that a SETUP that carries KOVA's files finishes the removal when it starts.";
     for (Own own : {Own::NoPayload, Own::Damaged, Own::Unreadable}) {
-        SCOPED_TRACE(int(own));
-        FreshMachineWithKovaAt("C:\\KOVA");
-        if (own == Own::NoPayload) files.ownExecutable.resize(512);
-        if (own == Own::Damaged) files.ownExecutable.pop_back();  // the last body runs past the end of the file
-        if (own == Own::Unreadable) files.failOp = FileOp::ReadOwn;
-        messages.answers = {kAnswerOk, kAnswerYes};
-        EXPECT_TRUE(Remove());
-        ASSERT_EQ(messages.shown.size(), 2u);
-        EXPECT_THAT(messages.shown[0].text, ::testing::StartsWith("Error: SETUP "));
-        EXPECT_EQ(messages.shown[1].caption, "Success");
-        EXPECT_EQ(launcher.started.size(), 1u);
-        EXPECT_TRUE(PayloadPresent("C:\\KOVA"));
-        for (const Key& key : kKeys) EXPECT_FALSE(registry.HasKey(key.root, key.path)) << key.path;
-        EXPECT_EQ(quit.posted, std::vector<int>{0});
+        for (const bool keptCopyNamesThem : {true, false}) {
+            SCOPED_TRACE(testing::Message() << int(own) << (keptCopyNamesThem ? " kept copy" : " no kept copy"));
+            FreshMachineWithKovaAt("C:\\KOVA");
+            if (keptCopyNamesThem) files.AddFile("C:\\KOVA\\Setup.exe", files.ownExecutable);
+            if (own == Own::NoPayload) files.ownExecutable.resize(512);
+            if (own == Own::Damaged) files.ownExecutable.pop_back();  // the last body runs past the end of the file
+            if (own == Own::Unreadable) files.failOp = FileOp::ReadOwn;
+            messages.answers = {kAnswerYes};
+            EXPECT_TRUE(Remove());
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(quit.posted, std::vector<int>{0});
+            EXPECT_EQ(PayloadPresent("C:\\KOVA"), !keptCopyNamesThem);
+            for (size_t i = 0; i <= kListEntryIndex; ++i) EXPECT_FALSE(registry.HasKey(kKeys[i].root, kKeys[i].path));
+            if (keptCopyNamesThem) {
+                EXPECT_EQ(messages.shown[0].text, Uninstalled("C:\\KOVA"));
+                EXPECT_EQ(launcher.started.size(), 1u);
+                EXPECT_FALSE(registry.HasKey(RegRoot::LocalMachine, "Software\\KOVA"));
+            } else {
+                EXPECT_EQ(messages.shown[0].text, left);
+                EXPECT_EQ(messages.shown[0].caption, "Error");
+                EXPECT_TRUE(launcher.started.empty());
+                EXPECT_TRUE(registry.Binary(RegRoot::LocalMachine, "Software\\KOVA", "config").has_value());
+                EXPECT_EQ(registry.Dword(RegRoot::LocalMachine, "Software\\KOVA", "Unfinished"), 3u);
+            }
+        }
     }
 }
 
+// Older setups wrote the verbs' command without quotes; an uninstall takes it for KOVA's all the same,
+// so that no verb is left pointing at a deleted KOVA.exe.
+TEST_F(Uninstall, CommandsOfOlderSetupsAreRemovedToo) {
+    for (size_t i = 0; i < 8; i += 2) {
+        const bool filtered = std::strstr(kKeys[i].path, "Filter") != nullptr;
+        registry.AddString(kKeys[i].root, kKeys[i].path, "",
+                           std::string("c:\\kova\\KOVA.exe dir=\"%1\"") + (filtered ? " mode=filtered" : ""));
+    }
+    messages.answers = {kAnswerNo};
+    EXPECT_TRUE(Remove());
+    for (const Key& key : kKeys) EXPECT_FALSE(registry.HasKey(key.root, key.path)) << key.path;
+    EXPECT_EQ(messages.shown.back().text, Uninstalled("C:\\KOVA"));
+}
+
+// Settings this setup cannot read name the directory where it can read it safely: a larger record
+// keeps this layout in front. Where it cannot, no file is deleted and the box says why.
+TEST_F(Uninstall, UnreadableSettingsGiveTheirDirectoryWhereItCanBeRead) {
+    const auto larger = [](const char* directory) {
+        std::vector<uint8_t> value(2000, 0);
+        std::memcpy(value.data(), "2.0a", 4);
+        std::strcpy(reinterpret_cast<char*>(value.data()) + 1381, directory);
+        return value;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> config;
+        bool filesDeleted;
+    };
+    const Case cases[] = {
+        {"larger, a well-formed directory", larger("C:\\KOVA"), true},
+        {"larger, a relative directory", larger("KOVA"), false},
+        {"larger, a directory with a folder ..", larger("C:\\Other\\..\\KOVA"), false},
+        {"larger, a directory with a forbidden character", larger("C:\\KOVA|x"), false},
+        {"larger, no directory", larger(""), false},
+        {"unknown size", std::vector<uint8_t>(1000, 0x41), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshMachineWithKovaAt("C:\\KOVA");
+        registry.AddBinary(RegRoot::LocalMachine, "Software\\KOVA", "Config", c.config);
+        record = SetupDialog{};
+        messages.answers = {kAnswerNo};
+        EXPECT_TRUE(Remove());
+        EXPECT_EQ(PayloadPresent("C:\\KOVA"), !c.filesDeleted);
+        EXPECT_FALSE(registry.HasKey(RegRoot::LocalMachine, "Software\\KOVA"));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text,
+                  c.filesDeleted ? Uninstalled("C:\\KOVA")
+                                 : "KOVA has been uninstalled from the registry, but its settings could not be read, so "
+                                   "SETUP does not know its installation directory: no files were deleted, and Print "
+                                   "commands that start KOVA.exe there were left. Please delete KOVA's folder and "
+                                   "those commands by hand.");
+        EXPECT_EQ(registry.HasKey(RegRoot::ClassesRoot, "Directory\\shell\\print\\command"), !c.filesDeleted);
+    }
+}
+
+// A file held open without sharing can be neither deleted nor read: it is there all the same.
 TEST_F(Uninstall, FileThatStaysEndsWithItsMessageAndNoSuccessBox) {
-    files.failOp = FileOp::Delete;
-    files.failPath = "C:\\KOVA\\KOVA.exe";
+    files.heldOpen.insert("c:\\kova\\kova.exe");
     EXPECT_TRUE(Remove());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text,

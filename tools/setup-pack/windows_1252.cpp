@@ -72,23 +72,45 @@ std::optional<std::string> Utf8ToWindows1252(std::string_view utf8) {
     return out;
 }
 
-std::string Windows1252ToUtf8(std::string_view text) {
-    std::string out;
-    for (const char c : text) AppendUtf8(out, CharacterOf(static_cast<uint8_t>(c)));
-    return out;
+namespace {
+
+void AppendEscaped(std::string& out, std::string_view bytes) {
+    for (const char c : bytes) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<uint8_t>(c));
+        out += escaped;
+    }
 }
+
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+}  // namespace
 
 std::string PrintableName(std::string_view text) {
     std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<uint8_t>(c);
+    for (size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<uint8_t>(text[at]);
         // An undefined byte would come out as a C1 control: U+009D, say, starts a terminal command.
         if (byte < 0x20 || byte == 0x7F || IsUndefined(byte)) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            out += escaped;
+            AppendEscaped(out, text.substr(at, 1));
         } else {
             AppendUtf8(out, CharacterOf(byte));
+        }
+    }
+    return out;
+}
+
+std::string PrintablePath(std::string_view path) {
+    std::string out;
+    for (size_t at = 0; at < path.size();) {
+        const size_t start = at;
+        const std::optional<char32_t> c = NextCharacter(path, at);
+        if (!c) at = start + 1;
+        const std::string_view piece = path.substr(start, at - start);
+        if (c && !IsControl(*c)) {
+            out += piece;
+        } else {
+            AppendEscaped(out, piece);
         }
     }
     return out;

@@ -2,25 +2,10 @@
 # string table and of controls, screenshots and pixels, and the stored record. Part of
 # tests/e2e/lib.sh.
 
-# The failed checks of the running scenario.
-current_failures=0
-
+# The check primitives are the shell tests' own, indented under the scenario's name; log lines too.
+CHECK_INDENT='    '
+. "$ROOT/tests/lib/checks.sh"
 log() { printf '    %s\n' "$*"; }
-fail() {
-    printf '    FAIL: %s\n' "$*"
-    current_failures=$((current_failures + 1))
-}
-check() {  # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then log "ok: $what"; else fail "$what"; fi
-}
-check_equal() {  # check_equal DESCRIPTION EXPECTED ACTUAL
-    if [ "$2" = "$3" ]; then log "ok: $1"; else fail "$1: expected [$2], got [$3]"; fi
-}
-check_contains() {  # check_contains DESCRIPTION NEEDLE HAYSTACK
-    case "$3" in *"$2"*) log "ok: $1" ;; *) fail "$1: [$2] not in [$3]" ;; esac
-}
 
 # "wine reg query ARGS...": its output, and its status (1 when the key or value is not there). A
 # query that fails for another reason (Wine did not start it) is named in the log, on standard
@@ -59,14 +44,12 @@ kova_key_absent() { reg_key_absent 'HKLM\Software\KOVA' "$KOVA_VIEW"; }
 
 # A text of the string table, as the program shows it: string_text IDS_NAME [ARGUMENT for its %s].
 string_text() {
-    python3 - "$E2E_BUILD/resources/strings.rc" "$1" "${2:-}" <<'PY'
-import re, sys
-for line in open(sys.argv[1], encoding="latin-1"):
-    m = re.match(r'\s*' + sys.argv[2] + r'\s+"((?:[^"]|"")*)"\s*$', line)
-    if m:
-        print(m.group(1).replace('""', '"').replace("\\n", "\n").replace("%s", sys.argv[3]))
-PY
+    "$ROOT/build/release/string-table" "$E2E_BUILD/resources/strings.rc" "$ROOT/setup/resources/resource_ids.h" "$@"
 }
+# Whether a person sees a control of the window TITLE: control_shown DESCRIPTION TITLE ID, and
+# control_hidden for one that is not on the screen.
+control_shown() { check_contains "$1" "visible=1" "$(driver state "$2" "$3")"; }
+control_hidden() { check_contains "$1" "visible=0" "$(driver state "$2" "$3")"; }
 # A control's text as the driver reads it.
 control_text() {
     local state
@@ -75,6 +58,34 @@ control_text() {
 }
 # The directory the setup dialog offers: for a first install, the Programs folder.
 default_directory() { control_text "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY; }
+# ---- what a screen reader reads of the setup dialog, through the system's accessible objects.
+# The field FIELD (name, role, value, description) of control ID, or of its child CHILD (a tab of
+# the strip, from 1), as a screen reader reads it; "(none)" where there is none.
+accessible() {  # accessible ID FIELD [CHILD]
+    driver accessible "$DIALOG_TITLE" "$@"
+}
+# What a screen reader reads of the page on display: the tab strip's description.
+page_text() { accessible $IDC_TAB_STRIP description; }
+
+# The words of the page texts, as a person reads them on the screen.
+WELCOME_PAGE="Welcome to KOVA Setup!
+
+KOVA is a utility that can print directories. It installs itself as an option that appears when you right-click either a folder or drive.
+To begin the installation process, please review any yellow or red tabs that may be present, then press the \"Install\" button."
+requirements_page() {  # requirements_page PRINTER-COUNT
+    printf '%s\n%s\n%s' "KOVA requires:" "1. A printer (I found $1)" \
+        "2. Sufficient privilege on the system to modify the registry (Yes)"
+    [ "$1" = 0 ] && printf '\n\n%s' "Since I didn't find any printers attached to this computer, installation cannot proceed. Connect a printer and rerun SETUP"
+}
+DEFAULTS_PAGE="The settings you indicate here will be used whenever someone tries to print. To change the displayed category, select the desired section from the buttons in the lower right-hand corner."
+INSTALLATION_PAGE="Please choose an installation location:"
+
+# The state of each tab as a screen reader reads it, one a line: "(none)" for Welcome.
+tab_states() {
+    local tab
+    for tab in 1 2 3 4; do accessible $IDC_TAB_STRIP description $tab; done
+}
+
 # The control that has the keyboard focus in the window TITLE: "ID CLASS", or "none".
 focused() { driver focus "$1"; }
 

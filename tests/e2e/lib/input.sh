@@ -91,12 +91,18 @@ answer_box() {  # answer_box CAPTION BUTTON-ID [SECONDS] [SHOT]
     click_control "$1" "$2"
     printf '%s\n' "$text"
 }
-# A click on a label of the setup dialog's tab strip; each label is a sixth of the strip wide.
+# A click on a label of the setup dialog's tab strip; each label is a sixth of the strip wide. It
+# returns once the page is on display, as a person waits to see it (at most 10 seconds): on a
+# loaded machine the click can reach the dialog after the settle that follows it.
 click_tab() {  # click_tab INDEX
     local left top right
     read -r left top right _ < <(driver rect "$DIALOG_TITLE" $IDC_TAB_STRIP)
     local width=$(((right - left) / 6))
     pointer_click $((left + $1 * width + width / 2)) $((top + 10)) 1 "$DIALOG_TITLE"
+    for _ in $(seq 100); do
+        [ "$(driver selected-tab "$DIALOG_TITLE")" = "$1" ] && { driver settle "$DIALOG_TITLE"; return 0; }
+        sleep 0.1
+    done
 }
 press() {  # press KEY... (xdotool key names: Tab, shift+Tab, ctrl+Tab, Return, Escape, space, Down ...)
     xdotool key --delay 120 "$@"

@@ -36,3 +36,20 @@ copy: refused
 archive: refused
 code: refused" "$out"
 }
+
+# A user who can write the installation folder before the install plants a second name of a file
+# of his choice (a hard link) at the partial file's name, ~KOVA.cnt: the elevated install deletes
+# that name and writes a new file, so the linked file keeps its bytes and KOVA.cnt is KOVA's.
+scenario_journey_hard_link_at_a_partial_files_name_is_never_written_through() {
+    local victim="$DRIVE_C/windows/kept.ini" before="$SCENARIO_WORK/kept.ini"
+    printf '[kept]\r\nby=another program\r\n' >"$victim"
+    cp "$victim" "$before"
+    open_setup "$JOURNEY_SETUP" || return
+    DEFAULT_DIR=$(default_directory)
+    DEFAULT_DIR_UNIX=$(winepath -u "$DEFAULT_DIR" 2>/dev/null)
+    check "a hard link is planted at the partial file's name" ln "$victim" "$DEFAULT_DIR_UNIX/~KOVA.cnt"
+    install_and_confirm
+    check "the linked file keeps its bytes" cmp -s "$before" "$victim"
+    check "KOVA.cnt is KOVA's" cmp -s "$ROOT/payload/KOVA.cnt" "$DEFAULT_DIR_UNIX/KOVA.cnt"
+    check "no partial file is left" test ! -e "$DEFAULT_DIR_UNIX/~KOVA.cnt"
+}

@@ -25,18 +25,18 @@ first_install() {
     check_equal "Defaults label before its visit" yellow "$(label_colour 2)"
     check_equal "Installation label before its visit" yellow "$(label_colour 3)"
     check_contains "Install is enabled" "enabled=1" "$(driver state "$DIALOG_TITLE" $IDC_INSTALL)"
-    check_contains "Uninstall is hidden" "visible=0" "$(driver state "$DIALOG_TITLE" $IDC_UNINSTALL)"
+    control_hidden "Uninstall is hidden" "$DIALOG_TITLE" $IDC_UNINSTALL
 
     click_tab 1
     screenshot dialog-requirements
     click_tab 2
     screenshot dialog-defaults
-    check_contains "Defaults shows the Printer/Font controls" "visible=1" "$(driver state "$DIALOG_TITLE" $IDC_PRINTER_LIST)"
+    control_shown "Defaults shows the Printer/Font controls" "$DIALOG_TITLE" $IDC_PRINTER_LIST
     check_contains "the printer list holds the CUPS queue" "text=KOVA_Laser" "$(driver combo "$DIALOG_TITLE" $IDC_PRINTER_LIST)"
     click $IDC_USE_THIS_FONT
     retype $IDC_FONT_SIZE "  42abc"
     click $IDC_CATEGORY_SORTING
-    check_contains "Sorting hides Printer/Font" "visible=0" "$(driver state "$DIALOG_TITLE" $IDC_PRINTER_LIST)"
+    control_hidden "Sorting hides Printer/Font" "$DIALOG_TITLE" $IDC_PRINTER_LIST
     click $IDC_SORT_FILES
     click $IDC_FILE_SORT_ORDER
     check_contains "the order button turns to Descending" "text=Descending" "$(driver state "$DIALOG_TITLE" $IDC_FILE_SORT_ORDER)"
@@ -57,8 +57,8 @@ first_install() {
     screenshot dialog-defaults-folder-display
     click $IDC_CATEGORY_PRINTER_FONT
     click_tab 3
-    check_contains "Installation shows Change" "visible=1" "$(driver state "$DIALOG_TITLE" $IDC_CHANGE_DIRECTORY)"
-    check_contains "Installation hides the Defaults buttons" "visible=0" "$(driver state "$DIALOG_TITLE" $IDC_CATEGORY_PRINTER_FONT)"
+    control_shown "Installation shows Change" "$DIALOG_TITLE" $IDC_CHANGE_DIRECTORY
+    control_hidden "Installation hides the Defaults buttons" "$DIALOG_TITLE" $IDC_CATEGORY_PRINTER_FONT
     retype $IDC_INSTALLATION_DIRECTORY "$INSTALL_DIR"
     screenshot dialog-installation
     click_tab 0
@@ -80,9 +80,11 @@ scenario_first_install_stores_what_the_user_chose() {
     check "Setup.exe copied whole" cmp -s "$SETUP" "$dir/Setup.exe"
     # The installation folder gets an access list of its own: full control for the system and the
     # administrators, read and execute for the users. Wine keeps access as the Unix mode of the folder
-    # and reads it back as full control for the system and its one user, with no entry for everyone;
-    # a folder made without a list of its own inherits read access for everyone (WD) there.
-    check_equal "the installation folder's access" "D:(A;OICI;FA;;;SY)(A;OICI;FA;;;S-1-5-21-0-0-0-1000)" \
+    # and reads it back as full control for the system and its one user; the users' read and execute,
+    # which the folder is given again when the setup holds it for writing, becomes the mode's "others"
+    # bits, which Wine reads back as read and execute for everyone (WD).
+    check_equal "the installation folder's access" \
+        "D:(A;OICI;FA;;;SY)(A;OICI;FA;;;S-1-5-21-0-0-0-1000)(A;OICI;0x1200a9;;;WD)" \
         "$(driver access "$INSTALL_DIR")"
 
     local command filtered icon
@@ -145,7 +147,7 @@ scenario_second_run_offers_update_and_saves_without_installing() {
     start_setup "$SETUP"
     driver wait-window "$DIALOG_TITLE" 30
     check_contains "button 1 reads Update" "text=Update" "$(driver state "$DIALOG_TITLE" $IDC_INSTALL)"
-    check_contains "Uninstall is shown" "visible=1" "$(driver state "$DIALOG_TITLE" $IDC_UNINSTALL)"
+    control_shown "Uninstall is shown" "$DIALOG_TITLE" $IDC_UNINSTALL
     check_contains "the directory field is disabled" "enabled=0" "$(driver state "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY)"
     check_contains "the directory field shows the stored directory" "text=$INSTALL_DIR" \
         "$(driver state "$DIALOG_TITLE" $IDC_INSTALLATION_DIRECTORY)"
@@ -250,8 +252,8 @@ scenario_change_opens_the_folder_chooser_at_the_directory() {
     driver settle "$chooser"
     check_contains "its OK button reads Install" "text=Install" "$(driver state "$chooser" $IDOK)"
     check_contains "its folder label reads Install to:" "text=Install to:" "$(driver state "$chooser" $CHOOSER_FOLDER_LABEL)"
-    check_contains "the file name field is hidden" "visible=0" "$(driver state "$chooser" $CHOOSER_FILE_NAME)"
-    check_contains "the file type list is hidden" "visible=0" "$(driver state "$chooser" $CHOOSER_FILE_TYPES)"
+    control_hidden "the file name field is hidden" "$chooser" $CHOOSER_FILE_NAME
+    control_hidden "the file type list is hidden" "$chooser" $CHOOSER_FILE_TYPES
     screenshot dialog-folder-chooser
     click_control "$chooser" $IDOK
     check "the chooser closes on Install" driver wait-gone "$chooser" 10

@@ -144,7 +144,7 @@ start_without_payload() {
         "$(answer_box "Installation Fatal Error" $IDOK 30)"
     if check "the dialog follows" driver wait-window "$DIALOG_TITLE" 30; then
         check_equal "the Install button reads Update" Update "$(control_text "$DIALOG_TITLE" $IDC_INSTALL)"
-        check_contains "it offers Uninstall" "visible=1" "$(driver state "$DIALOG_TITLE" $IDC_UNINSTALL)"
+        control_shown "it offers Uninstall" "$DIALOG_TITLE" $IDC_UNINSTALL
         screenshot journey-interrupted-without-payload
         click_control "$DIALOG_TITLE" $IDC_CANCEL_BUTTON
     fi

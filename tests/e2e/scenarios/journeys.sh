@@ -222,7 +222,7 @@ scenario_journey_failed_upgrade_is_completed_by_the_next_start() {
         "The upgrade was not completed; SETUP tries again at its next start. Its dialog follows, where KOVA can be uninstalled." \
         "$(answer_box "KOVA Installer" $IDOK)"
     check "the dialog follows, with Uninstall" driver wait-window "$DIALOG_TITLE" 30
-    check_contains "Uninstall is offered" "visible=1" "$(driver state "$DIALOG_TITLE" $IDC_UNINSTALL)"
+    control_shown "Uninstall is offered" "$DIALOG_TITLE" $IDC_UNINSTALL
     click_control "$DIALOG_TITLE" $IDC_CANCEL_BUTTON
     wait_setup 30
     check_equal "exit code after Cancel" 0 "$SETUP_EXIT"
@@ -369,4 +369,20 @@ scenario_journey_tab_labels_fit_their_tabs() {
     screenshot journey-tab-labels
     click_control "$DIALOG_TITLE" $IDC_CANCEL_BUTTON
     wait_setup
+}
+
+# A program that is no setup holds the setup's mutex and shows a window of the dialog's class under
+# the setup's caption: the setup hands it neither the foreground nor a silent exit code 0, but says
+# that another SETUP holds its place and ends with 1.
+scenario_journey_a_window_under_the_setups_caption_is_not_handed_the_foreground() {
+    check "a program holds the mutex and a window under the setup's caption" \
+        start_holder hold-setup-window "$DIALOG_TITLE"
+    start_setup "$JOURNEY_SETUP"
+    check_equal "the box says another SETUP holds its place" "$(string_text IDS_SETUP_ALREADY_RUNNING)" \
+        "$(answer_box "KOVA Installer" $IDOK 60 journey-setup-caption-held)"
+    wait_setup 30
+    check_equal "the setup ends with 1" 1 "$SETUP_EXIT"
+    check "nothing was stored" kova_key_absent
+    kill "$HOLDER_PID"
+    wait "$HOLDER_PID"
 }

@@ -35,17 +35,20 @@ scenario_keyboard_only_first_install() {
     start_setup "$KEYBOARD_SETUP"
     driver wait-window "$DIALOG_TITLE" 30 || { fail "dialog did not appear"; return; }
     check_equal "the dialog opens on Welcome" 0 "$(selected_tab)"
+    check_equal "the Welcome text is read" "$WELCOME_PAGE" "$(page_text)"
     check_contains "Install has the focus at first" "$IDC_INSTALL Button" "$(focused "$DIALOG_TITLE")"
     press ctrl+Tab
     check_equal "Ctrl+Tab turns to Requirements" 1 "$(selected_tab)"
+    check_equal "the Requirements text is read" "$(requirements_page 1)" "$(page_text)"
     press ctrl+shift+Tab
     check_equal "Ctrl+Shift+Tab turns back to Welcome" 0 "$(selected_tab)"
     press ctrl+shift+Tab
     check_equal "Ctrl+Shift+Tab wraps to Installation" 3 "$(selected_tab)"
+    check_equal "the Installation text is read" "$INSTALLATION_PAGE" "$(page_text)"
     press ctrl+Next
     check_equal "Ctrl+PgDn wraps to Welcome" 0 "$(selected_tab)"
-    LABELS=$(tab_label_colours)
-    check_equal "Installation label after a visit by keyboard" green "$(label_colour 3)"
+    check_equal "Installation is read as ready after a visit by keyboard" ready \
+        "$(accessible $IDC_TAB_STRIP description 4)"
     press ctrl+Next ctrl+Next
     check_equal "Ctrl+PgDn twice turns to Defaults" 2 "$(selected_tab)"
     press ctrl+Prior
@@ -54,8 +57,10 @@ scenario_keyboard_only_first_install() {
     tab_to $IDC_TAB_STRIP shift+Tab
     press Right
     check_equal "Right on the tab strip turns to Defaults" 2 "$(selected_tab)"
-    LABELS=$(tab_label_colours)
-    check_equal "Defaults label after a visit by arrow key" green "$(label_colour 2)"
+    check_equal "the tab strip is read as the Defaults page" Defaults "$(accessible $IDC_TAB_STRIP name)"
+    check_equal "the Defaults text is read" "$DEFAULTS_PAGE" "$(page_text)"
+    check_equal "Defaults is read as ready after a visit by arrow key" ready \
+        "$(accessible $IDC_TAB_STRIP description 3)"
 
     # Printer/Font: "Use this font" by arrow key, then the size typed over.
     tab_to $IDC_PICK_FONT_EVERY_TIME
@@ -63,12 +68,13 @@ scenario_keyboard_only_first_install() {
     check_contains "Down checks Use this font" "checked=1" "$(driver state "$DIALOG_TITLE" $IDC_USE_THIS_FONT)"
     check_contains "the font radios are one stop" "$IDC_USE_THIS_FONT Button" "$(focused "$DIALOG_TITLE")"
     tab_to $IDC_FONT_SIZE
+    check_equal "the size field is read by its label" Size "$(accessible $IDC_FONT_SIZE name)"
     type_text 14
     check_contains "the size typed over the selected text" "text=14" "$(driver state "$DIALOG_TITLE" $IDC_FONT_SIZE)"
     # Sorting: Space on "Sort folders by".
     tab_to $IDC_CATEGORY_PRINTER_FONT
     press Down
-    check_contains "Down on the category buttons shows Sorting" "visible=1" "$(driver state "$DIALOG_TITLE" $IDC_SORT_FOLDERS)"
+    control_shown "Down on the category buttons shows Sorting" "$DIALOG_TITLE" $IDC_SORT_FOLDERS
     check_contains "the focus stays on the category button" "$IDC_CATEGORY_SORTING Button" "$(focused "$DIALOG_TITLE")"
     tab_to $IDC_SORT_FOLDERS
     press space
@@ -95,15 +101,19 @@ scenario_keyboard_only_first_install() {
     tab_to $IDC_PRINT_BACKDROP
     press space
     check_contains "Space turns Do not into Do" "text=Do" "$(driver state "$DIALOG_TITLE" $IDC_PRINT_BACKDROP)"
-    screenshot keyboard-defaults-backdrop
+    check_equal "the backdrop button is read with its sentence" "Do print the backdrop" \
+        "$(accessible $IDC_PRINT_BACKDROP name)"
 
     # Installation: the directory typed over the Programs folder.
     press ctrl+Tab
     check_equal "Ctrl+Tab turns to Installation" 3 "$(selected_tab)"
     check_contains "the focus left the hidden Backdrop button for the tab strip" "$IDC_TAB_STRIP " "$(focused "$DIALOG_TITLE")"
     tab_to $IDC_INSTALLATION_DIRECTORY shift+Tab
+    check_equal "the directory field is read by its name" "Installation directory" \
+        "$(accessible $IDC_INSTALLATION_DIRECTORY name)"
     type_text 'C:\Program Files\KOVA'
-    screenshot keyboard-installation
+    check_equal "the typed directory is read as the field's value" 'C:\Program Files\KOVA' \
+        "$(accessible $IDC_INSTALLATION_DIRECTORY value)"
     press ctrl+Tab
     check_equal "Ctrl+Tab wraps to Welcome" 0 "$(selected_tab)"
     tab_to $IDC_INSTALL
@@ -169,7 +179,7 @@ scenario_bad_directory_and_font_size_keep_the_dialog() {
         [ -z "$text" ] && expected='Please enter a font size: a whole number of points from 1 to 1638, such as 12.'
         refused_at_install "size [$text]" "Font Size" "$expected" 2 $IDC_FONT_SIZE
         check_contains "[size $text] Printer/Font is on display" "checked=1" "$(driver state "$DIALOG_TITLE" $IDC_CATEGORY_PRINTER_FONT)"
-        check_contains "[size $text] the size field is shown" "visible=1" "$(driver state "$DIALOG_TITLE" $IDC_FONT_SIZE)"
+        control_shown "[size $text] the size field is shown" "$DIALOG_TITLE" $IDC_FONT_SIZE
         check_contains "[size $text] the text is kept" "text=$text" "$(driver state "$DIALOG_TITLE" $IDC_FONT_SIZE)"
     done
     turn_to 2

@@ -12,16 +12,6 @@ stage_build_inputs() {
     STAGING=$staging
 }
 
-credits_text() {
-    python3 - "$E2E_BUILD/resources/strings.rc" <<'PY'
-import re, sys
-for line in open(sys.argv[1], encoding="latin-1"):
-    m = re.match(r'\s*IDS_CREDITS\s+"((?:[^"]|"")*)"\s*$', line)
-    if m:
-        print(m.group(1).replace('""', '"'), end="")
-PY
-}
-
 unscramble() {
     python3 - "$1" <<'PY'
 import sys
@@ -55,7 +45,7 @@ scenario_build_mode_only_for_the_word_build() {
         --out "$expected" "$STAGING/visual~1/projects/KOVA/release/KOVA.exe" \
         "$STAGING/visual~1/projects/KOVA/KOVA.hlp" "$STAGING/visual~1/projects/KOVA/KOVA.cnt"
     local credits
-    credits=$(credits_text)
+    credits=$(string_text IDS_CREDITS)
     for tail in build BUILD bUiLd "build x" /build ""; do
         rm -f "$DRIVE_C/setup.exe" "$DRIVE_C/msg.bin"
         # A longer old side file must not leave stale bytes behind.

@@ -33,8 +33,9 @@ scenario_setup_without_payload_meeting_an_older_installation_puts_it_back_and_op
     local text
     text=$(answer_box "Installation Fatal Error" $IDOK)
     check_equal "the fatal-error box" "Error: SETUP did not have an embedded installation information. KOVA NOT installed!" "$text"
+    # Neither this setup nor a kept copy names KOVA's files, so the box does not promise an uninstall.
     check_equal "the box says the upgrade was not completed and the dialog follows" \
-        "The upgrade was not completed; SETUP tries again at its next start. Its dialog follows, where KOVA can be uninstalled." \
+        "The upgrade was not completed; SETUP tries again at its next start. Its dialog follows." \
         "$(answer_box "KOVA Installer" $IDOK)"
     check "the dialog follows" driver wait-window "$DIALOG_TITLE" 30
     click_control "$DIALOG_TITLE" $IDC_CANCEL_BUTTON
