@@ -102,7 +102,9 @@ public:
     bool Delete(const char* path) override { return posix_.Delete(Unix(path).data()); }
     bool Rename(const char* from, const char* to) override { return posix_.Rename(Unix(from).data(), Unix(to).data()); }
     bool MakeDirectory(const char* path) override { return posix_.MakeDirectory(Unix(path).data()); }
-    FolderHold HoldFolder(const char* folder) override { return posix_.HoldFolder(Unix(folder).data()); }
+    FolderHold HoldFolder(const char* folder, const OwnFileNames& own, char (&entry)[kMaxPath]) override {
+        return posix_.HoldFolder(Unix(folder).data(), own, entry);
+    }
     bool IsReparsePoint(const char* path) override { return posix_.IsReparsePoint(Unix(path).data()); }
     bool RemoveFolder(const char* path) override { return posix_.RemoveFolder(Unix(path).data()); }
     bool Exists(const char* path) override { return posix_.Exists(Unix(path).data()); }

@@ -7,6 +7,7 @@
 #include "archive/archive.h"
 #include "archive/archive_digest.h"
 #include "archive/own_setup_file.h"
+#include "base/letter_case.h"
 #include "base/text_format.h"
 #include "configuration/registry_keys.h"
 #include "configuration/unfinished_work.h"
@@ -222,24 +223,72 @@ bool CheckDirectory(Job& job) {
     return true;
 }
 
+// The files a job keeps in the installation directory: KOVA's files, the kept copy of the setup,
+// and the partial files of both, which an interrupted run may have left.
+class JobFileNames final : public OwnFileNames {
+public:
+    explicit JobFileNames(const SetupArchive& archive) : archive_(archive) {}
+
+    bool Has(const char* name) const override {
+        if (name[0] == '~') ++name;
+        if (SameName(name, kSetupCopyName)) return true;
+        for (ArchiveEntry entry; NextArchiveEntry(archive_, entry);) {
+            if (entry.destination == 0 && SameName(name, entry.name)) return true;
+        }
+        return false;
+    }
+
+private:
+    static bool SameName(const char* a, const char* b) {
+        const size_t length = std::strlen(a);
+        return length == std::strlen(b) && SameTextIgnoringCase(a, b, length);
+    }
+
+    const SetupArchive& archive_;
+};
+
 // The directory is held open while the files are written, so that it cannot be swapped for a link
-// after it was checked, and given the access of a folder the install makes: a folder that a user
-// made before (or that an interrupted install left) would otherwise let that user replace KOVA.exe,
-// which administrators run from the verbs, or the kept Setup.exe, which runs elevated.
+// after it was checked. A folder that a user made before (or that an interrupted install left)
+// would let that user replace KOVA.exe, which administrators run from the verbs, or the kept
+// Setup.exe, which runs elevated: it is given the access of a folder the install makes, where
+// doing so changes nothing but KOVA's own files. Files already there that others can change would
+// run beside KOVA.exe (a library it loads, say): such a folder is refused.
 bool HoldDirectory(Job& job) {
-    const FolderHold held = job.platform.files.HoldFolder(job.directory);
-    if (held == FolderHold::Held) return true;
-    if (held == FolderHold::Link) {
-        ReportLink(job, job.directory);
-    } else if (held == FolderHold::Unprotected) {
-        ShowInstallError(job.platform.messages,
-                         "Error: the access to \"%s\" could not be limited to administrators, so other users could "
-                         "replace KOVA's files there. Please choose another directory. KOVA NOT %s!",
-                         job.directory, Outcome(job.mode));
-    } else {
-        ShowInstallError(job.platform.messages,
-                         "Error: the installation directory \"%s\" could not be made or opened. KOVA NOT %s!",
-                         job.directory, Outcome(job.mode));
+    char entry[kMaxPath];
+    const FolderHold held = job.platform.files.HoldFolder(job.directory, JobFileNames(job.archive), entry);
+    char entryPath[kMaxPath];
+    switch (held) {
+        case FolderHold::Held:
+            return true;
+        case FolderHold::Link:
+            ReportLink(job, job.directory);
+            break;
+        case FolderHold::Unprotected:
+            ShowInstallError(job.platform.messages,
+                             "Error: the access to \"%s\" could not be limited to administrators, so other users "
+                             "could replace KOVA's files there. Please choose another directory. KOVA NOT %s!",
+                             job.directory, Outcome(job.mode));
+            break;
+        case FolderHold::SharedFolder:
+            ShowInstallError(job.platform.messages,
+                             "Error: users other than administrators can change the directory \"%s\", and it holds "
+                             "files that are not KOVA's, whose access the setup leaves as it is. Please choose a new "
+                             "or empty directory. KOVA NOT %s!",
+                             job.directory, Outcome(job.mode));
+            break;
+        case FolderHold::ChangeableEntry:
+            if (!BuildTargetPath(entryPath, job.directory, entry)) std::memcpy(entryPath, entry, kMaxPath);
+            ShowInstallError(job.platform.messages,
+                             "Error: users other than administrators can change \"%s\", which is in the installation "
+                             "directory, so KOVA would not be safe beside it. Please choose another directory. "
+                             "KOVA NOT %s!",
+                             entryPath, Outcome(job.mode));
+            break;
+        case FolderHold::Failed:
+            ShowInstallError(job.platform.messages,
+                             "Error: the installation directory \"%s\" could not be made or opened. KOVA NOT %s!",
+                             job.directory, Outcome(job.mode));
+            break;
     }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/letter_case.h"
 #include "base/text_format.h"
 
 namespace {
@@ -37,8 +38,7 @@ bool IsKovaCommandText(const char* command, const char* directory) {
     const bool quoted = command[0] == '"';
     const char* at = command + (quoted ? 1 : 0);
     for (const char* expected = program; *expected != '\0'; ++expected, ++at) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(*at) != lower(*expected)) return false;
+        if (LowerLetter(*at) != LowerLetter(*expected)) return false;
     }
     if (quoted && *at++ != '"') return false;
     return *at == ' ' || *at == '\0';

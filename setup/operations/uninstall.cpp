@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/letter_case.h"
 #include "base/text_format.h"
 #include "configuration/configuration.h"
 #include "configuration/registry_keys.h"
@@ -112,14 +113,6 @@ void OpenInExplorer(Platform& platform, ProgramLauncher& launcher, const char* d
     char command[2 * kMaxPath + sizeof kExplorerFormat] = {};
     FormatText(command, sizeof command, kExplorerFormat, windows, directory, tail);
     launcher.Start(command);
-}
-
-bool SameTextIgnoringCase(const char* a, const char* b, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
 }
 
 // The folder's length without a closing backslash, except the one of a drive root.

@@ -138,7 +138,7 @@ RenameNewResult PosixFileSystem::RenameNew(const char* from, const char* to) {
 bool PosixFileSystem::MakeDirectory(const char* path) { return ::mkdir(path, 0777) == 0; }
 
 // The host keeps no access lists of the setup's kind: a real folder is all it asks.
-FolderHold PosixFileSystem::HoldFolder(const char* folder) {
+FolderHold PosixFileSystem::HoldFolder(const char* folder, const OwnFileNames& /*own*/, char (&/*entry*/)[kMaxPath]) {
     struct stat info {};
     if (::lstat(folder, &info) != 0) return FolderHold::Failed;
     if (S_ISLNK(info.st_mode)) return FolderHold::Link;

@@ -29,7 +29,7 @@ public:
     bool MakeDirectory(const char* path) override;
     bool RemoveFolder(const char* path) override;
     bool Exists(const char* path) override;
-    FolderHold HoldFolder(const char* folder) override;
+    FolderHold HoldFolder(const char* folder, const OwnFileNames& own, char (&entry)[kMaxPath]) override;
     bool SystemDirectory(char (&path)[kMaxPath]) override;
     bool WindowsDirectory(char (&path)[kMaxPath]) override;
     bool IsOwnExecutable(const char* path) override;

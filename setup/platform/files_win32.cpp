@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "platform/folder_access_win32.h"
 #include "platform/platform_win32.h"
 
 namespace {
@@ -91,19 +92,31 @@ bool ProtectFolder(HANDLE folder) {
     return set;
 }
 
-FolderHold CheckHeldFolder(HANDLE folder) {
+// Leaves a folder that only the system and the administrators can change as it is, with a look at
+// what else it holds; gives any other folder the installation folder's access, where all it holds is
+// the setup's own.
+FolderHold CheckHeldFolder(HANDLE folder, const OwnFileNames& own, char (&entry)[kMaxPath]) {
     BY_HANDLE_FILE_INFORMATION information;
     if (!GetFileInformationByHandle(folder, &information) ||
         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         return FolderHold::Failed;
     }
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return FolderHold::Link;
-    if (!ProtectFolder(folder)) return FolderHold::Unprotected;
     if (!ResolvedPath(folder, heldFolderPath)) return FolderHold::Failed;
     // A drive's root resolves with its backslash, which LandedWhereNamed adds itself.
     const int length = lstrlenW(heldFolderPath);
     if (heldFolderPath[length - 1] == L'\\') heldFolderPath[length - 1] = L'\0';
-    return FolderHold::Held;
+    const OtherEntries others = FindOtherEntries(heldFolderPath, own, entry);
+    if (others == OtherEntries::Unreadable) return FolderHold::Failed;
+    if (!OthersCanChange(folder)) return others == OtherEntries::Changeable ? FolderHold::ChangeableEntry : FolderHold::Held;
+    if (others != OtherEntries::None) return FolderHold::SharedFolder;
+    if (!ProtectFolder(folder)) return FolderHold::Unprotected;
+    // What others added before the access changed.
+    switch (FindOtherEntries(heldFolderPath, own, entry)) {
+    case OtherEntries::Unreadable: return FolderHold::Failed;
+    case OtherEntries::Changeable: return FolderHold::ChangeableEntry;
+    default: return FolderHold::Held;
+    }
 }
 
 // One ReadFile or WriteFile moves at most 1 GiB; a larger buffer is taken in turns.
@@ -232,13 +245,13 @@ public:
     }
 
     // Neither deleting nor renaming is shared, so the folder stays where it is until the program ends.
-    FolderHold HoldFolder(const char* folder) override {
+    FolderHold HoldFolder(const char* folder, const OwnFileNames& own, char (&entry)[kMaxPath]) override {
         if (strnlen(folder, kMaxPath) == kMaxPath) return FolderHold::Failed;
         const HANDLE handle = CreateFileA(folder, READ_CONTROL | WRITE_DAC | WRITE_OWNER | FILE_READ_ATTRIBUTES,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (handle == INVALID_HANDLE_VALUE) return FolderHold::Failed;
-        const FolderHold held = CheckHeldFolder(handle);
+        const FolderHold held = CheckHeldFolder(handle, own, entry);
         if (held != FolderHold::Held) {
             CloseHandle(handle);
             return held;

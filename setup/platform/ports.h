@@ -71,9 +71,21 @@ enum class RenameNewResult { Renamed, AlreadyThere, Failed };
 
 enum class FolderHold {
     Held,
-    Link,         // the folder is a junction or symbolic link
-    Unprotected,  // its access could not be made the installation folder's
-    Failed,       // it could not be opened
+    Link,              // the folder is a junction or symbolic link
+    Unprotected,       // its access could not be made the installation folder's
+    SharedFolder,      // others can change it, and it holds files that are not the setup's
+    ChangeableEntry,   // something it holds that is not the setup's can be changed by others
+    Failed,            // it could not be opened
+};
+
+// The names of the files the setup keeps in its installation folder, and their partial files.
+class OwnFileNames {
+public:
+    // True when `name`, a name directly inside the folder, is one of them (letter case aside).
+    virtual bool Has(const char* name) const = 0;
+
+protected:
+    ~OwnFileNames() = default;
 };
 
 class FileSystem {
@@ -117,9 +129,15 @@ public:
     // administrators may change it, users may only read it and run what it holds.
     virtual bool MakeDirectory(const char* path) = 0;
     // Opens an existing folder and keeps it open for the rest of the program, so that it can be
-    // neither renamed nor replaced while files are written into it; gives it the access
-    // MakeDirectory gives a new folder, with the administrators as its owner, whoever made it.
-    virtual FolderHold HoldFolder(const char* folder) = 0;
+    // neither renamed nor replaced while files are written into it. "Others" are all but the
+    // system, the administrators and the user the setup runs as; they can change a file or folder
+    // they own, or one whose access lets them write into it, delete it or change its access.
+    // - A folder others can change is given the access MakeDirectory gives a new folder, with the
+    //   administrators as its owner, whoever made it; but only where it holds nothing but `own`
+    //   files, as that access would reach all it holds (SharedFolder).
+    // - A folder others cannot change is left as it is; what it holds besides the `own` files must
+    //   be as safe, as KOVA.exe runs beside it (ChangeableEntry, the first such one named in `entry`).
+    virtual FolderHold HoldFolder(const char* folder, const OwnFileNames& own, char (&entry)[kMaxPath]) = 0;
     // True when `path` names a reparse point: a junction or a symbolic link, which leads elsewhere.
     virtual bool IsReparsePoint(const char* path) = 0;
     // Removes an empty folder.

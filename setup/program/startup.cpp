@@ -1,11 +1,12 @@
 #include "program/startup.h"
 
+#include "base/letter_case.h"
+
 bool IsBuildCommand(const char* tail) {
     if (tail == nullptr) return false;
     const char* word = "build";
     for (; *word != '\0'; ++word, ++tail) {
-        const char c = (*tail >= 'A' && *tail <= 'Z') ? static_cast<char>(*tail - 'A' + 'a') : *tail;
-        if (c != *word) return false;
+        if (LowerLetter(*tail) != *word) return false;
     }
     return *tail == '\0';
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 FakeFileSystem::FakeFileSystem() {
@@ -215,11 +216,31 @@ bool FakeFileSystem::MakeDirectory(const char* path) {
     return true;
 }
 
-FolderHold FakeFileSystem::HoldFolder(const char* folder) {
+FolderHold FakeFileSystem::HoldFolder(const char* folder, const OwnFileNames& own, char (&entry)[kMaxPath]) {
     const std::string key = Key(folder);
     log.push_back("hold " + key);
     if (reparsePoints_.count(key)) return FolderHold::Link;
     if (!directories_.count(key)) return FolderHold::Failed;
+    bool othersThere = false;
+    std::string changeable;
+    std::vector<std::string> held(directories_.begin(), directories_.end());
+    for (const auto& [path, bytes] : files_) held.push_back(path);
+    for (const std::string& path : held) {
+        if (Parent(path) != key || path == key) continue;
+        const std::string name = path.substr(key.size() + 1);
+        if (own.Has(name.c_str())) continue;
+        othersThere = true;
+        if (changeable.empty() && changeableByOthers.count(path)) changeable = name;
+    }
+    if (!changeableByOthers.count(key) && !unprotectableFolders.count(key)) {
+        if (!changeable.empty()) {
+            std::snprintf(entry, kMaxPath, "%s", changeable.c_str());
+            return FolderHold::ChangeableEntry;
+        }
+        heldFolders.insert(key);
+        return FolderHold::Held;
+    }
+    if (othersThere) return FolderHold::SharedFolder;
     if (unprotectableFolders.count(key)) return FolderHold::Unprotected;
     protectedFolders.insert(key);
     heldFolders.insert(key);

@@ -45,7 +45,7 @@ public:
     bool Rename(const char* from, const char* to) override;
     RenameNewResult RenameNew(const char* from, const char* to) override;
     bool MakeDirectory(const char* path) override;
-    FolderHold HoldFolder(const char* folder) override;
+    FolderHold HoldFolder(const char* folder, const OwnFileNames& own, char (&entry)[kMaxPath]) override;
     bool IsReparsePoint(const char* path) override;
     bool RemoveFolder(const char* path) override;
     bool Exists(const char* path) override;
@@ -91,7 +91,10 @@ public:
     std::string failPath;
     size_t calls = 0;
     std::vector<std::string> log;  // "op path" for every mutating call, in order
-    // Folders whose access HoldFolder cannot change (an existing folder some user owns).
+    // Folders and files that users other than the administrators can change (lower case): a folder
+    // that some user made, a file some user put there.
+    std::set<std::string> changeableByOthers;
+    // Folders of those whose access HoldFolder cannot change.
     std::set<std::string> unprotectableFolders;
     // Held folders swapped for a link to another place after they were held: a file created in one
     // lands elsewhere.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -629,48 +630,93 @@ TEST_F(InstallTest, PartialFileNameLinkedToAnotherFileLeavesThatFileAlone) {
     }
 }
 
-// The installation folder is held, and given the administrators' access, before the first file is
-// written into it: one that exists (a user's, or one an interrupted install left) as well as a new
-// one. A folder whose access cannot be changed is refused before anything is written; a file that
-// lands outside the held folder (a folder on the way swapped for a junction) fails the install.
-TEST_F(InstallTest, InstallationFolderIsHeldAndProtectedBeforeItIsWritten) {
+// The installation folder is held before the first file is written into it. A folder that users
+// other than the administrators can change (a user's, or one an interrupted install left) is given
+// the administrators' access, where all it holds is KOVA's; one that only administrators can change
+// keeps its access, and what else it holds must be as safe. A file that lands outside the held
+// folder (a folder on the way swapped for a junction) fails the install.
+TEST_F(InstallTest, InstallationFolderIsHeldAndMadeSafeBeforeItIsWritten) {
+    enum class Access { New, Administrators, Users, UsersUnprotectable };
     struct Case {
         const char* what;
-        bool existing;
-        bool unprotectable;
+        Access access;
+        std::vector<std::string> held;        // names already in the folder
+        std::vector<std::string> changeable;  // those of them that users can change
         bool swapped;
         std::string message;  // empty: success
     };
-    const std::string notAdministrators = "Error: the access to \"" + std::string(kDir) +
-                                          "\" could not be limited to administrators, so other users could replace "
-                                          "KOVA's files there. Please choose another directory. KOVA NOT ";
+    const std::string dir = kDir;
+    const std::string ends = "KOVA NOT ";
     const Case cases[] = {
-        {"new folder", false, false, false, ""},
-        {"a user's folder", true, false, false, ""},
-        {"a folder whose access stays", true, true, false, notAdministrators},
-        {"a folder swapped after it was held", true, false, true,
-         "Error: the file \"" + std::string(kDir) + "\\KOVA.exe\" could not be written; "},
+        {"new folder", Access::New, {}, {}, false, ""},
+        {"a user's empty folder", Access::Users, {}, {}, false, ""},
+        {"a user's folder with KOVA's files and partial files", Access::Users,
+         {"KOVA.exe", "kova.HLP", "Setup.exe", "~KOVA.cnt"}, {"KOVA.exe", "Setup.exe"}, false, ""},
+        {"an administrators' folder with another program's files", Access::Administrators,
+         {"other.dll", "Data"}, {}, false, ""},
+        {"a user's folder whose access stays", Access::UsersUnprotectable, {}, {}, false,
+         "Error: the access to \"" + dir + "\" could not be limited to administrators, so other users could replace "
+         "KOVA's files there. Please choose another directory. " + ends},
+        {"a user's folder with other files", Access::Users, {"KOVA.exe", "notes.txt"}, {}, false,
+         "Error: users other than administrators can change the directory \"" + dir + "\", and it holds files that "
+         "are not KOVA's, whose access the setup leaves as it is. Please choose a new or empty directory. " + ends},
+        {"an administrators' folder with a library a user can change", Access::Administrators,
+         {"KOVA.exe", "version.dll"}, {"KOVA.exe", "version.dll"}, false,
+         "Error: users other than administrators can change \"" + dir + "\\version.dll\", which is in the "
+         "installation directory, so KOVA would not be safe beside it. Please choose another directory. " + ends},
+        {"an administrators' folder with a subfolder a user can change", Access::Administrators, {"Plugins"},
+         {"Plugins"}, false,
+         "Error: users other than administrators can change \"" + dir + "\\plugins\", which is in the "
+         "installation directory, so KOVA would not be safe beside it. Please choose another directory. " + ends},
+        {"a folder swapped after it was held", Access::Users, {}, {}, true,
+         "Error: the file \"" + dir + "\\KOVA.exe\" could not be written; "},
     };
+    const std::string key = "c:\\program files\\kova";
     for (Mode mode : {Mode::Install, Mode::Upgrade}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(ModeName(mode)) + " " + c.what);
             files = FakeFileSystem();
             files.AddDirectory("C:\\Program Files");
-            if (c.existing) files.AddDirectory(kDir);
-            if (c.unprotectable) files.unprotectableFolders.insert("c:\\program files\\kova");
-            if (c.swapped) files.swappedFolders.insert("c:\\program files\\kova");
+            if (c.access != Access::New) files.AddDirectory(kDir);
+            if (c.access == Access::Users) files.changeableByOthers.insert(key);
+            if (c.access == Access::UsersUnprotectable) files.unprotectableFolders.insert(key);
+            for (const std::string& name : c.held) {
+                const std::string path = dir + "\\" + name;
+                if (name == "Data" || name == "Plugins") {
+                    files.AddDirectory(path);
+                } else {
+                    files.AddFile(path, "kept " + name);
+                }
+            }
+            for (const std::string& name : c.changeable) {
+                std::string lower = key + "\\" + name;
+                std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+                files.changeableByOthers.insert(lower);
+            }
+            if (c.swapped) files.swappedFolders.insert(key);
             messages.shown.clear();
             EXPECT_EQ(Run(mode), c.message.empty());
+            // Only a folder users could change, and that holds nothing but KOVA's, gets new access.
+            const bool madeSafe = c.access == Access::New || (c.access == Access::Users && (c.message.empty() || c.swapped));
+            EXPECT_EQ(files.protectedFolders.count(key), madeSafe ? 1u : 0u);
             if (c.message.empty()) {
-                EXPECT_TRUE(files.protectedFolders.count("c:\\program files\\kova"));
-                const auto held = std::find(files.log.begin(), files.log.end(), "hold c:\\program files\\kova");
+                const auto held = std::find(files.log.begin(), files.log.end(), "hold " + key);
                 const auto written = std::find_if(files.log.begin(), files.log.end(),
                                                   [](const std::string& line) { return line.starts_with("createnew"); });
                 EXPECT_LT(held, written);
+                EXPECT_EQ(files.Contents(dir + "\\KOVA.exe"), Text("kova program"));
             } else {
                 ASSERT_EQ(messages.shown.size(), 1u);
                 EXPECT_THAT(messages.shown[0].text, StartsWith(c.message));
-                EXPECT_FALSE(files.HasFile(std::string(kDir) + "\\KOVA.exe"));
+                if (!c.swapped) {
+                    EXPECT_FALSE(std::any_of(files.log.begin(), files.log.end(),
+                                             [](const std::string& line) { return line.starts_with("createnew"); }));
+                }
+                for (const std::string& name : c.held) {
+                    if (files.HasFile(dir + "\\" + name)) {
+                        EXPECT_EQ(files.Contents(dir + "\\" + name), Text("kept " + name));
+                    }
+                }
             }
         }
     }

@@ -53,3 +53,49 @@ scenario_journey_hard_link_at_a_partial_files_name_is_never_written_through() {
     check "KOVA.cnt is KOVA's" cmp -s "$ROOT/payload/KOVA.cnt" "$DEFAULT_DIR_UNIX/KOVA.cnt"
     check "no partial file is left" test ! -e "$DEFAULT_DIR_UNIX/~KOVA.cnt"
 }
+
+# Folders that a user made before the administrator installs into them. Wine keeps access as the
+# Unix mode: "others" may write where the mode lets them, and a folder or file of mode 0777 or 0666
+# is one that every user can change. The elevated install refuses a folder that users can change
+# while it holds another's files (it would take their access away), and a folder that holds a file
+# users can change (KOVA.exe would run beside it); it gives an empty one the administrators' access.
+# Each refusal leaves the folder, its files and its access as they were, and writes nothing.
+install_into_prepared_folder() {  # install_into_prepared_folder DIRECTORY EXPECTED-BOX
+    open_setup "$JOURNEY_SETUP" || return
+    click_tab 3
+    retype $IDC_INSTALLATION_DIRECTORY "$1"
+    click_control "$DIALOG_TITLE" $IDC_INSTALL
+    if [ -n "$2" ]; then
+        check_equal "the box for $1" "$2" "$(answer_box "Installation Fatal Error" $IDOK 60)"
+    else
+        check_equal "the install into $1 succeeds" "$(string_text IDS_INSTALL_SUCCESS)" \
+            "$(answer_box "KOVA Installer" $IDOK 60)"
+    fi
+    wait_setup 30
+}
+
+scenario_journey_install_into_a_folder_users_can_change() {
+    local shared="$DRIVE_C/Shared Tools" tools="$DRIVE_C/Admin Tools" empty="$DRIVE_C/Made By A User"
+    mkdir -p "$shared" "$tools" "$empty"
+    printf 'notes of a user\r\n' >"$shared/notes.txt"
+    printf 'a library a user can change' >"$tools/version.dll"
+    chmod 0777 "$shared" "$empty"
+    chmod 0666 "$tools/version.dll"
+
+    install_into_prepared_folder 'C:\Shared Tools' \
+        "Error: users other than administrators can change the directory \"C:\\Shared Tools\", and it holds files that are not KOVA's, whose access the setup leaves as it is. Please choose a new or empty directory. KOVA NOT installed!"
+    check_equal "the shared folder holds what it held" "notes.txt" "$(folder_listing "$shared")"
+    check_equal "the shared folder's mode stays" 777 "$(stat -c %a "$shared")"
+    check_no_kova_keys
+
+    install_into_prepared_folder 'C:\Admin Tools' \
+        "Error: users other than administrators can change \"C:\\Admin Tools\\version.dll\", which is in the installation directory, so KOVA would not be safe beside it. Please choose another directory. KOVA NOT installed!"
+    check_equal "the folder holds only the library" "version.dll" "$(folder_listing "$tools")"
+    check_no_kova_keys
+
+    install_into_prepared_folder 'C:\Made By A User' ""
+    check "KOVA.exe is installed in the user's empty folder" test -f "$empty/KOVA.exe"
+    check_equal "the folder now has the administrators' access" \
+        "D:(A;OICI;FA;;;SY)(A;OICI;FA;;;S-1-5-21-0-0-0-1000)(A;OICI;0x1200a9;;;WD)" \
+        "$(driver access 'C:\Made By A User')"
+}

@@ -80,11 +80,10 @@ scenario_first_install_stores_what_the_user_chose() {
     check "Setup.exe copied whole" cmp -s "$SETUP" "$dir/Setup.exe"
     # The installation folder gets an access list of its own: full control for the system and the
     # administrators, read and execute for the users. Wine keeps access as the Unix mode of the folder
-    # and reads it back as full control for the system and its one user; the users' read and execute,
-    # which the folder is given again when the setup holds it for writing, becomes the mode's "others"
-    # bits, which Wine reads back as read and execute for everyone (WD).
-    check_equal "the installation folder's access" \
-        "D:(A;OICI;FA;;;SY)(A;OICI;FA;;;S-1-5-21-0-0-0-1000)(A;OICI;0x1200a9;;;WD)" \
+    # and reads it back as full control for the system and its one user, with no entry for everyone;
+    # a folder made without a list of its own inherits read access for everyone (WD) there. The folder
+    # the setup made is held as it is: only the system and the administrators can change it.
+    check_equal "the installation folder's access" "D:(A;OICI;FA;;;SY)(A;OICI;FA;;;S-1-5-21-0-0-0-1000)" \
         "$(driver access "$INSTALL_DIR")"
 
     local command filtered icon
