@@ -88,7 +88,7 @@ target_link_options(KOVA PRIVATE ${KOVA_WIN32_LINK_OPTIONS})
 # The Wine test driver.
 add_executable(e2e-driver ${CMAKE_SOURCE_DIR}/tests/e2e/driver.cpp)
 target_link_options(e2e-driver PRIVATE -static -s)
-target_link_libraries(e2e-driver PRIVATE kova_resources comctl32 user32 advapi32 oleacc ole32 oleaut32 uuid)
+target_link_libraries(e2e-driver PRIVATE kova_resources comctl32 user32 advapi32 oleacc ole32 oleaut32 uuid psapi version)
 
 # Stand-ins for libraries planted beside the setup: each leaves a marker file when it is loaded.
 foreach(planted comctl32.dll winspool.drv comdlg32.dll cryptbase.dll cryptsp.dll)

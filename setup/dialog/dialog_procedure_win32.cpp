@@ -15,6 +15,7 @@
 #include "dialog/accessible_texts.h"
 #include "dialog/control_groups.h"
 #include "dialog/defaults_page.h"
+#include "dialog/dialog_dpi_win32.h"
 #include "dialog/folder_chooser_win32.h"
 #include "dialog/installation_directory.h"
 #include "dialog/installation_state.h"
@@ -28,9 +29,12 @@
 #include "platform/person_settings_win32.h"
 #include "platform/platform_win32.h"
 #include "platform/volumes_win32.h"
+#include "render/dpi_scale.h"
 #include "render/page_painter_win32.h"
 #include "render/page_text.h"
 #include "render/scrolling_banner_win32.h"
+#include "render/themed_pane_win32.h"
+#include "render/window_dpi_win32.h"
 #include "resources/resource_ids.h"
 
 // HandleDefaultsCommand receives the notification code of WM_COMMAND as it comes.
@@ -43,7 +47,9 @@ constexpr UINT kBannerPeriod = 10;       // milliseconds
 constexpr UINT kStillBannerPeriod = 250;  // the still banner is drawn again after whatever covered it
 constexpr int kLabelCapacity = 255;
 constexpr ATOM kDialogClass = 32770;
-constexpr int kLabelMargin = 2;  // pixels kept clear on either side of a tab label
+constexpr int kLabelMargin = 2;  // pixels at 96 DPI kept clear on either side of a tab label
+constexpr int kLabelHeight = 14;  // pixels at 96 DPI
+constexpr UINT kRemakeForDpi = WM_APP + 1;
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kYellow = RGB(240, 240, 0);
@@ -55,6 +61,10 @@ struct DialogState {
     SetupDialog record;
     Installation installation;
     ScrollingBanner banner;
+    ProgramIcon icon;
+    // The tab strip's body in the visual style, behind the page controls that lie on it; none in the
+    // classic look, where they take the dialog's colour as the body has it.
+    PaneBrush paneBrush;
     bool bannerMoves = true;
     AccessibleDialog accessible;
     // Reports survive from paint to paint for the dialog's lifetime, so a malformed text raises one box.
@@ -168,6 +178,13 @@ void OnBannerTimer(DialogState& state) {
     }
 }
 
+// Six labels' widths fill the strip.
+void SizeTabs(HWND tabs) {
+    RECT client;
+    GetClientRect(tabs, &client);
+    SendMessageA(tabs, TCM_SETITEMSIZE, 0, MAKELPARAM((client.right - client.left) / 6, 0));
+}
+
 // The tab strip keeps a copy of each label.
 void InsertTabs(HWND dialog, Strings& strings) {
     const HWND tabs = TabStrip(dialog);
@@ -181,9 +198,23 @@ void InsertTabs(HWND dialog, Strings& strings) {
         item.iImage = -1;
         SendMessageA(tabs, TCM_INSERTITEMA, page, reinterpret_cast<LPARAM>(&item));
     }
-    RECT client;
-    GetClientRect(tabs, &client);
-    SendMessageA(tabs, TCM_SETITEMSIZE, 0, MAKELPARAM((client.right - client.left) / 6, 0));
+    SizeTabs(tabs);
+}
+
+// A control on the tab strip's body draws its background with the body's brush, aligned with the
+// strip; the others keep the dialog's colour.
+INT_PTR OnControlColour(HWND dialog, const DialogState& state, HDC dc, HWND control) {
+    if (state.paneBrush.get() == nullptr) return FALSE;
+    RECT strip;
+    RECT place;
+    GetWindowRect(TabStrip(dialog), &strip);
+    GetWindowRect(control, &place);
+    if (place.left < strip.left || place.top < strip.top || place.right > strip.right || place.bottom > strip.bottom) {
+        return FALSE;
+    }
+    SetBkMode(dc, TRANSPARENT);
+    SetBrushOrgEx(dc, strip.left - place.left, strip.top - place.top, nullptr);
+    return reinterpret_cast<INT_PTR>(state.paneBrush.get());
 }
 
 BOOL OnInitDialog(HWND dialog, DialogState& state) {
@@ -195,6 +226,7 @@ BOOL OnInitDialog(HWND dialog, DialogState& state) {
     CheckDlgButton(dialog, IDC_PICK_FONT_EVERY_TIME, BST_CHECKED);
     CheckDlgButton(dialog, IDC_USE_DEFAULT_PRINTER, BST_CHECKED);
     SetProgramIcon(dialog);
+    state.icon.Show(dialog, IDC_PROGRAM_ICON, WindowDpi(dialog));
     FillDefaultsLists(controls, platform.strings);
     SetCaption(dialog, platform.strings);
     StartBanner(dialog, state);
@@ -207,6 +239,7 @@ BOOL OnInitDialog(HWND dialog, DialogState& state) {
     SetDefaultsFromRecord(controls, platform.strings, record);
     CheckRegistryPrivilege(platform.registry, record);
     InsertTabs(dialog, platform.strings);
+    state.paneBrush.Make(TabStrip(dialog));
     CheckPrinters(Win32Printers(), controls, record);
     Win32FontFaces fonts(dialog);
     // Settings reset by an upgrade name no printer, font or size: the new installation's choices stand in.
@@ -358,18 +391,19 @@ bool LabelColour(LabelInk ink, COLORREF& colour) {
     }
 }
 
-HFONT LabelFont(int characterWidth, int weight) {
-    return CreateFontA(14, characterWidth, 0, 0, weight, FALSE, FALSE, FALSE, OEM_CHARSET, OUT_DEFAULT_PRECIS,
+HFONT LabelFont(int height, int characterWidth, int weight) {
+    return CreateFontA(height, characterWidth, 0, 0, weight, FALSE, FALSE, FALSE, OEM_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Times New Roman");
 }
 
 // The label's characters are a thirteenth of the tab's width wide, narrowed until the whole label
 // fits the tab: a long label such as "Requirements" would otherwise lose its first and last letters.
-HFONT FittingLabelFont(HDC dc, const RECT& item, int weight, const char* label) {
-    const int room = item.right - item.left - 2 * kLabelMargin;
+HFONT FittingLabelFont(HDC dc, const RECT& item, int dpi, int weight, const char* label) {
+    const int room = item.right - item.left - 2 * ScaleForDpi(kLabelMargin, dpi);
+    const int height = ScaleForDpi(kLabelHeight, dpi);
     const int length = static_cast<int>(std::strlen(label));
     for (int width = (item.right - item.left) / 13;; --width) {
-        const HFONT font = LabelFont(width, weight);
+        const HFONT font = LabelFont(height, width, weight);
         if (width <= 1) return font;
         const HGDIOBJ previous = SelectObject(dc, font);
         SIZE extent = {};
@@ -396,7 +430,7 @@ void DrawTabLabel(const DRAWITEMSTRUCT& draw, const SetupDialog& record) {
     }
 
     const int weight = (draw.itemState & ODS_SELECTED) ? FW_BOLD : FW_NORMAL;
-    const HFONT font = FittingLabelFont(draw.hDC, draw.rcItem, weight, label);
+    const HFONT font = FittingLabelFont(draw.hDC, draw.rcItem, WindowDpi(draw.hwndItem), weight, label);
     const HGDIOBJ previousFont = SelectObject(draw.hDC, font);
     COLORREF colour;
     const bool coloured = LabelColour(look.ink, colour);
@@ -408,9 +442,10 @@ void DrawTabLabel(const DRAWITEMSTRUCT& draw, const SetupDialog& record) {
     DeleteObject(font);
 }
 
-// The colours changed: the banner is drawn anew in them, the tab strip (a common control) is told,
-// and everything is painted again.
+// The colours or the visual style changed: the pane brush and the banner are made anew in them, the
+// tab strip (a common control) is told, and everything is painted again.
 void Recolour(HWND dialog, DialogState& state) {
+    state.paneBrush.Make(TabStrip(dialog));
     StartBanner(dialog, state);
     SendMessageA(TabStrip(dialog), WM_SYSCOLORCHANGE, 0, 0);
     RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
@@ -454,6 +489,25 @@ BOOL OnDrawItem(HWND dialog, DialogState& state, const DRAWITEMSTRUCT& draw) {
     return TRUE;
 }
 
+// The dialog manager scales the dialog's own controls and font to a new DPI in its own handling of
+// the message, which is left to run; what the dialog paints itself is remade once that is done,
+// from the controls' new sizes.
+BOOL OnDpiChanged(HWND dialog, const RECT& suggested) {
+    SetWindowPos(dialog, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    PostMessageA(dialog, kRemakeForDpi, 0, 0);
+    return FALSE;
+}
+
+BOOL RemakeForDpi(HWND dialog, DialogState& state) {
+    state.icon.Show(dialog, IDC_PROGRAM_ICON, WindowDpi(dialog));
+    StartBanner(dialog, state);
+    SizeTabs(TabStrip(dialog));
+    state.paneBrush.Make(TabStrip(dialog));
+    InvalidateRect(dialog, nullptr, TRUE);
+    return TRUE;
+}
+
 BOOL OnPageSpinner(HWND dialog, SetupDialog& record) {
     record.currentTextPage = LOWORD(SendDlgItemMessageA(dialog, IDC_PAGE_SPINNER, UDM_GETPOS, 0, 0));
     InvalidateRect(TabStrip(dialog), nullptr, TRUE);
@@ -492,6 +546,13 @@ INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
             return FALSE;
         case WM_VSCROLL:
             return OnPageSpinner(dialog, state->record);
+        case WM_DPICHANGED:
+            return OnDpiChanged(dialog, *reinterpret_cast<const RECT*>(lParam));
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            return OnControlColour(dialog, *state, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        case kRemakeForDpi:
+            return RemakeForDpi(dialog, *state);
         default:
             return FALSE;
     }
@@ -501,7 +562,7 @@ INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 void RunSetupDialog(HINSTANCE instance) {
     DialogState state{};
-    DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_SETUP), nullptr, DialogProcedure, reinterpret_cast<LPARAM>(&state));
+    ScaledDialogBox(instance, IDD_SETUP, DialogProcedure, reinterpret_cast<LPARAM>(&state));
 }
 
 bool ShowRunningSetup(Strings& strings, bool (*isSetupWindow)(HWND)) {

@@ -4,8 +4,11 @@
 
 #include <array>
 
+#include "render/dpi_scale.h"
 #include "render/page_text.h"
 #include "render/text_device_win32.h"
+#include "render/themed_pane_win32.h"
+#include "render/window_dpi_win32.h"
 
 namespace {
 
@@ -14,13 +17,16 @@ HFONT CreatePageFont(int height, int weight) {
                        CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Times New Roman");
 }
 
-// The three fonts of the page texts, created for one paint.
+constexpr int kTextHeight = 12;   // pixels at 96 DPI
+constexpr int kTitleHeight = 14;  // pixels at 96 DPI
+
+// The three fonts of the page texts, created for one paint at the window's DPI.
 class PageFonts {
 public:
-    PageFonts()
-        : normal(CreatePageFont(-12, FW_NORMAL)),
-          bold(CreatePageFont(-12, FW_BOLD)),
-          title(CreatePageFont(-14, FW_BOLD)) {}
+    explicit PageFonts(int dpi)
+        : normal(CreatePageFont(-ScaleForDpi(kTextHeight, dpi), FW_NORMAL)),
+          bold(CreatePageFont(-ScaleForDpi(kTextHeight, dpi), FW_BOLD)),
+          title(CreatePageFont(-ScaleForDpi(kTitleHeight, dpi), FW_BOLD)) {}
     ~PageFonts() {
         DeleteObject(normal);
         DeleteObject(bold);
@@ -54,8 +60,11 @@ HDC PageContext(HWND tab, HDC paintDc, const RECT& area) {
 }
 
 // Drawn again over its old self, anti-aliased text would grow bolder each time. So the part of the
-// display area being painted first gets the tab strip's own background, as its erasing paints it.
-void PaintBackground(HWND tab, HDC dc) { SendMessageA(tab, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0); }
+// display area being painted first gets the tab strip's own body: as the visual style draws the
+// pane, or in the classic look as the strip's erasing paints it.
+void PaintBackground(HWND tab, HDC dc, const RECT& area) {
+    if (!PaintThemedPane(tab, dc, area)) SendMessageA(tab, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+}
 
 }  // namespace
 
@@ -75,10 +84,10 @@ int32_t PaintPageText(const DRAWITEMSTRUCT& draw, const SetupDialog& record, boo
     }
 
     HDC dc = PageContext(tab, draw.hDC, area);
-    PaintBackground(tab, dc);
+    PaintBackground(tab, dc, area);
     const int previousMode = SetBkMode(dc, TRANSPARENT);
     const HGDIOBJ previousFont = GetCurrentObject(dc, OBJ_FONT);
-    const PageFonts fonts;
+    const PageFonts fonts(WindowDpi(tab));
     Win32TextDevice device(dc, fonts.normal, fonts.bold, fonts.title);
     // Text before the first reset too: a dark scheme's face would hide the device context's black.
     device.SetTextColor(device.PlainColor());

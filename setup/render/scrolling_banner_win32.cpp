@@ -3,6 +3,8 @@
 #include <cstring>
 #include <span>
 
+#include "render/dpi_scale.h"
+#include "render/window_dpi_win32.h"
 #include "resources/resource_ids.h"
 #include "text/scramble_codec.h"
 
@@ -99,7 +101,7 @@ void CreateBannerFromResource(ScrollingBanner& banner, HWND host, HMODULE module
         }
     }
     const char* shown = text.empty() ? nullptr : text.c_str();
-    banner.Create(host, shown, kBannerStep, systemColours);
+    banner.Create(host, shown, ScaleForDpi(kBannerStep, WindowDpi(host)), systemColours);
     // A static frame keeps no text of its own: the window's text is set past it.
     DefWindowProcA(host, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(shown ? shown : ""));
 }

@@ -9,7 +9,7 @@
 #include "base/byte_buffer.h"
 #include "render/banner_geometry.h"
 
-inline constexpr int32_t kBannerStep = 2;  // pixels per frame
+inline constexpr int32_t kBannerStep = 2;  // pixels per frame at 96 DPI
 
 class ScrollingBanner {
 public:
@@ -47,6 +47,6 @@ private:
 };
 
 // Creates `banner` on `host` from the scrambled "AFXBIN1" resource 112 of `module`, with the
-// banner's step, and makes the text the host's window text, by which screen readers name it (a
-// frame does not paint its text). A missing or damaged resource leaves the banner empty.
+// banner's step at the host's DPI, and makes the text the host's window text, by which screen readers
+// name it (a frame does not paint its text). A missing or damaged resource leaves the banner empty.
 void CreateBannerFromResource(ScrollingBanner& banner, HWND host, HMODULE module, bool systemColours);

@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
 """Draws the program icon (a folder with a printer in front of it) and writes it as kova.ico.
 
-The icon holds a 32x32 and a 16x16 image with 4 bits per pixel over the standard 16-colour palette,
-each with a transparency mask, as the dialog and the shell load them from icon group 104.
+The icon holds images of 64, 48, 32 and 16 pixels over the standard 16-colour palette, as the dialog
+and the shell load them from icon group 104 at 200 %, 150 % and 100 % display scale. The 32 and 16
+pixel images are bitmaps with 4 bits per pixel and a transparency mask; the 64 and 48 pixel ones
+are drawn alike, a line of the 32 pixel drawing as wide as the scale makes it, and stored as PNG
+images of 4 bits a pixel over the same palette, which Windows Vista and later read in icons (as
+bitmaps they would take ten times the room).
 Usage: make_icon.py [OUTPUT.ico]   (default: kova.ico next to this script)
 """
 import os
 import struct
 import sys
+import zlib
 
 # The standard 16-colour palette as (red, green, blue).
 PALETTE = [
@@ -20,29 +25,42 @@ BLACK, OLIVE, NAVY, SILVER, GREY, LIME, YELLOW, WHITE = 0, 3, 4, 7, 8, 10, 11, 1
 
 
 class Canvas:
-    """A square of palette indices; None marks a transparent pixel."""
+    """A square of palette indices; None marks a transparent pixel. Drawn in the coordinates of a
+    square `grid` pixels wide, each grid pixel `size / grid` pixels; lines and edges are as many
+    whole pixels thick as that scale holds."""
 
-    def __init__(self, size):
+    def __init__(self, size, grid=None):
         self.size = size
+        self.scale = size / (grid or size)
+        self.line = max(1, int(self.scale))
         self.pixels = [[None] * size for _ in range(size)]
 
-    def fill(self, left, top, right, bottom, colour):
-        """Fills the rectangle with inclusive corners."""
+    def at(self, position):
+        return int(position * self.scale)
+
+    def paint(self, left, top, right, bottom, colour):
+        """Paints the pixels of the rectangle with inclusive corners."""
         for y in range(top, bottom + 1):
             for x in range(left, right + 1):
                 self.pixels[y][x] = colour
 
+    def fill(self, left, top, right, bottom, colour):
+        """Fills the grid rectangle with inclusive corners."""
+        self.paint(self.at(left), self.at(top), self.at(right + 1) - 1, self.at(bottom + 1) - 1, colour)
+
     def box(self, left, top, right, bottom, inside, edge):
-        self.fill(left, top, right, bottom, edge)
+        outer = (self.at(left), self.at(top), self.at(right + 1) - 1, self.at(bottom + 1) - 1)
+        self.paint(*outer, edge)
         if right - left >= 2 and bottom - top >= 2:
-            self.fill(left + 1, top + 1, right - 1, bottom - 1, inside)
+            line = self.line
+            self.paint(outer[0] + line, outer[1] + line, outer[2] - line, outer[3] - line, inside)
 
     def hline(self, left, right, y, colour):
-        self.fill(left, y, right, y, colour)
+        self.paint(self.at(left), self.at(y), self.at(right + 1) - 1, self.at(y) + self.line - 1, colour)
 
 
-def draw_large():
-    c = Canvas(32)
+def draw_large(size=32):
+    c = Canvas(size, 32)
     # Folder: tab, back, front flap with a darker lower edge for depth.
     c.box(1, 3, 10, 6, YELLOW, OLIVE)
     c.box(1, 5, 21, 24, YELLOW, OLIVE)
@@ -100,8 +118,29 @@ def encode_image(canvas):
     return header + palette + colour_bits + mask_bits
 
 
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def encode_png(canvas):
+    """One icon image as a PNG of 4 bits a pixel over the same palette, in which a colour the
+    drawing does not use stands for the transparent pixels."""
+    size = canvas.size
+    used = {index for row in canvas.pixels for index in row}
+    transparent = min(set(range(len(PALETTE))) - used)
+    rows = b""
+    for row in canvas.pixels:
+        indices = [transparent if index is None else index for index in row]
+        rows += b"\0" + bytes(indices[x] << 4 | indices[x + 1] for x in range(0, size, 2))
+    header = struct.pack(">IIBBBBB", size, size, 4, 3, 0, 0, 0)
+    palette = b"".join(bytes(colour) for colour in PALETTE)
+    alpha = bytes(0 if index == transparent else 255 for index in range(transparent + 1))
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"PLTE", palette) +
+            png_chunk(b"tRNS", alpha) + png_chunk(b"IDAT", zlib.compress(rows, 9)) + png_chunk(b"IEND", b""))
+
+
 def encode_icon(canvases):
-    images = [encode_image(canvas) for canvas in canvases]
+    images = [encode_png(canvas) if canvas.size > 32 else encode_image(canvas) for canvas in canvases]
     directory = struct.pack("<HHH", 0, 1, len(images))
     offset = len(directory) + 16 * len(images)
     entries = b""
@@ -115,7 +154,7 @@ def main():
     output = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                                  "kova.ico")
     with open(output, "wb") as file:
-        file.write(encode_icon([draw_large(), draw_small()]))
+        file.write(encode_icon([draw_large(64), draw_large(48), draw_large(), draw_small()]))
 
 
 if __name__ == "__main__":

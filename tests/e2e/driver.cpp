@@ -13,6 +13,7 @@
 // the served process then reads the next line.
 #include <windows.h>
 #include <commctrl.h>
+#include <psapi.h>
 #include <oleacc.h>
 #include <sddl.h>
 
@@ -143,6 +144,59 @@ int HoldFor(HANDLE held, double seconds) {
     Sleep(static_cast<DWORD>(seconds * 1000));
     CloseHandle(held);
     return 0;
+}
+
+// The file and version ("6.10.0.0") of the library `name` in the process of `window`.
+int PrintModule(HWND window, const char* name) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+    HMODULE modules[512];
+    DWORD needed = 0;
+    if (!process || !EnumProcessModules(process, modules, sizeof modules, &needed)) return 1;
+    int status = 1;
+    for (DWORD index = 0; index < needed / sizeof(HMODULE) && index < 512 && status != 0; ++index) {
+        char path[MAX_PATH] = {};
+        GetModuleFileNameExA(process, modules[index], path, MAX_PATH);
+        const char* base = std::strrchr(path, '\\');
+        if (lstrcmpiA(base ? base + 1 : path, name) != 0) continue;
+        static char info[65536];
+        VS_FIXEDFILEINFO* fixed = nullptr;
+        UINT length = 0;
+        const DWORD size = GetFileVersionInfoSizeA(path, nullptr);
+        if (size == 0 || size > sizeof info || !GetFileVersionInfoA(path, 0, size, info) ||
+            !VerQueryValueA(info, "\\", reinterpret_cast<void**>(&fixed), &length)) {
+            std::printf("%s unknown\n", path);
+        } else {
+            std::printf("%s %lu.%lu.%lu.%lu\n", path, fixed->dwFileVersionMS >> 16, fixed->dwFileVersionMS & 0xFFFF,
+                        fixed->dwFileVersionLS >> 16, fixed->dwFileVersionLS & 0xFFFF);
+        }
+        status = 0;
+    }
+    CloseHandle(process);
+    return status;
+}
+
+// WM_DPICHANGED carries a pointer to the suggested rectangle, written into the window's own process.
+int SendDpiChanged(HWND window, int dpi, const RECT& suggested) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId);
+    void* remote = process ? VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE) : nullptr;
+    if (!remote) return 1;
+    WriteProcessMemory(process, remote, &suggested, sizeof suggested, nullptr);
+    SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote));
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return 0;
+}
+
+BOOL CALLBACK PrintVisibleChild(HWND child, LPARAM parent) {
+    if (GetParent(child) != reinterpret_cast<HWND>(parent) || !IsWindowVisible(child)) return TRUE;
+    RECT rect;
+    GetWindowRect(child, &rect);
+    std::printf("%d %ld %ld %ld %ld\n", GetDlgCtrlID(child), rect.left, rect.top, rect.right, rect.bottom);
+    return TRUE;
 }
 
 // Asks the control's accessible object through the system (WM_GETOBJECT, as screen readers do).
@@ -485,6 +539,25 @@ int TimeToWindow(const Arguments& arguments) {
     return window ? 0 : 1;
 }
 
+int Children(const Arguments& arguments) {
+    HWND window = RequireWindow(arguments.text(0));
+    if (!window) return 1;
+    EnumChildWindows(window, PrintVisibleChild, reinterpret_cast<LPARAM>(window));
+    return 0;
+}
+
+int Module(const Arguments& arguments) {
+    HWND window = RequireWindow(arguments.text(0));
+    return window ? PrintModule(window, arguments.text(1)) : 1;
+}
+
+int DpiChanged(const Arguments& arguments) {
+    HWND window = RequireWindow(arguments.text(0));
+    if (!window) return 1;
+    const RECT suggested = {arguments.number(2), arguments.number(3), arguments.number(4), arguments.number(5)};
+    return SendDpiChanged(window, arguments.number(1), suggested);
+}
+
 struct Command {
     const char* name;
     int needs;          // the words it needs after its name
@@ -507,6 +580,15 @@ constexpr Command kCommands[] = {
     {"window-rect", 1, "TITLE: \"left top right bottom\" of the window on the screen", WindowRect},
     {"focus", 1, "TITLE: \"ID CLASS\" of the control that has the keyboard focus, or \"none\"", Focus},
     {"selected-tab", 1, "TITLE: the index of the selected tab of the tab strip", SelectedTab},
+    {"children", 1, "TITLE: \"ID left top right bottom\" on the screen of each visible control, one a line",
+     Children},
+    {"module", 2,
+     "TITLE NAME: \"PATH VERSION\" of the library NAME (comctl32.dll) as the process of the window loaded it",
+     Module},
+    {"dpi-changed", 6,
+     "TITLE DPI L T R B: WM_DPICHANGED to the window for DPI with the suggested rectangle L T R B (written into "
+     "the window's process)",
+     DpiChanged},
     {"tab-rects", 1,
      "TITLE: \"left top right bottom\" on the screen of each tab of the tab strip, one a line, as the strip "
      "measured them",

@@ -235,7 +235,10 @@ STRING_OPENINGS = {
 }
 
 ICON_GROUP_ID = 104
-ICON_IMAGES = {(32, 32), (16, 16)}
+ICON_IMAGES = {(64, 64), (48, 48), (32, 32), (16, 16)}
+# The images for 150 % and 200 % scale are PNG images of 4 bits a pixel over a palette, the others bitmaps.
+ICON_PNG_SIZES = {(64, 64), (48, 48)}
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 ICON_COLOURS = 16
 DIALOG_ID = 107
 BANNER_ID = 112
@@ -253,9 +256,16 @@ VERSION_STRINGS = {
 TRANSLATION = (0x0409, 0x04B0)
 
 # The application manifest: run as administrator, the systems from Windows 7 to Windows 10 and 11 named
-# (Vista, which cannot keep the program's folder out of the library search, is not), and
-# nothing that changes the look of the dialog (common controls 6, DPI awareness).
+# (Vista, which cannot keep the program's folder out of the library search, is not), drawn at each
+# monitor's DPI (per-monitor version 2 on Windows 10 1703 and later, per-monitor before it) and the
+# common controls 6, which give the dialog the person's visual style.
 MANIFEST_ID = 1
+DPI_AWARENESS = {
+    "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware": "true/pm",
+    "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}dpiAwareness": "PerMonitorV2",
+}
+COMMON_CONTROLS = {"type": "win32", "name": "Microsoft.Windows.Common-Controls", "version": "6.0.0.0",
+                   "processorArchitecture": "*", "publicKeyToken": "6595b64144ccf1df", "language": "*"}
 EXECUTION_LEVEL = {"level": "requireAdministrator", "uiAccess": "false"}
 SUPPORTED_OS = {
     "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}": "7",
@@ -451,13 +461,24 @@ def check_strings(resources, report):
     report("string IDs within 1 to 44 and the added ones", [f"strings {outside}"] if outside else [])
 
 
+def icon_image_size(data):
+    """(width, height, bits per pixel) of an icon image: a PNG image over a palette, or a bitmap
+    (whose height counts its mask too); None when it is neither."""
+    if data.startswith(PNG_SIGNATURE) and data[12:16] == b"IHDR":
+        width, height, depth, colour_type = struct.unpack_from(">IIBB", data, 16)
+        return (width, height, depth) if colour_type == 3 else None
+    header_size, width, height, _planes, bit_count = struct.unpack_from("<IiiHH", data)
+    return (width, height // 2, bit_count) if header_size == 40 else None
+
+
 def icon_image_differences(resources, size, colours, bits, image_id):
     data = resources.get((RT_ICON, image_id, US_ENGLISH))
     if data is None:
         return [f"icon image {image_id} missing"]
-    header_size, width, height, _planes, bit_count = struct.unpack_from("<IiiHH", data)
-    if header_size != 40 or (width, height // 2) != size or bit_count != 4:
-        return [f"icon image {image_id} is {width}x{height // 2} with {bit_count} bits, expected {size} with 4"]
+    kind = "PNG" if size in ICON_PNG_SIZES else "bitmap"
+    measured = icon_image_size(data)
+    if measured != (*size, 4) or data.startswith(PNG_SIGNATURE) != (kind == "PNG"):
+        return [f"icon image {image_id} is {measured} (width, height, bits), expected a {kind} of {size} with 4 bits"]
     if (colours, bits) != (ICON_COLOURS, 4):
         return [f"icon image {image_id} listed with {colours} colours and {bits} bits"]
     return []
@@ -562,9 +583,12 @@ def check_manifest(resources, report):
     systems = sorted(element.get("Id", "").lower() for element in named("supportedOS"))
     report("manifest names Windows 7 to Windows 10 and 11",
            [] if systems == sorted(SUPPORTED_OS) else [f"supportedOS {systems}, expected {sorted(SUPPORTED_OS)}"])
-    looks = [element.tag.rsplit("}", 1)[-1] for element in elements
-             if element.tag.rsplit("}", 1)[-1] in ("dependency", "dpiAware", "dpiAwareness")]
-    report("manifest keeps the classic controls and no DPI awareness", [f"has {', '.join(looks)}"] if looks else [])
+    awareness = {element.tag: (element.text or "").strip() for element in named("dpiAware") + named("dpiAwareness")}
+    report("manifest declares per-monitor DPI awareness, version 2 where known",
+           [] if awareness == DPI_AWARENESS else [f"{awareness}, expected {DPI_AWARENESS}"])
+    assemblies = [dict(element.attrib) for element in named("assemblyIdentity")]
+    report("manifest depends on the common controls 6",
+           [] if assemblies == [COMMON_CONTROLS] else [f"dependencies {assemblies}, expected [{COMMON_CONTROLS}]"])
 
 
 def check_inventory(resources, report):

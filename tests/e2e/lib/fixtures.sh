@@ -13,7 +13,7 @@ e2e_start_display() {
     for number in $(shuf -i 90-399); do
         [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] || break
     done
-    Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+    Xvfb ":$number" -screen 0 1920x1200x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
     local server=$!
     e2e_started_pids+=("$server")
     export DISPLAY=":$number"

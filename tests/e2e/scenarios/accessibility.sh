@@ -97,9 +97,12 @@ control_colours() {  # control_colours ID [INSET]
         -depth 8 txt:- | sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
 }
 
-# A dark scheme with yellow text, as a person with low vision may choose it.
+# A dark scheme with yellow text, as a person with low vision may choose it. Windows paints a
+# scheme's colours where no visual style draws, so the prefix's style (Wine's Light) is turned off.
 use_dark_scheme() {
     local entry
+    wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager' /v ThemeActive /t REG_SZ /d 0 /f \
+        >/dev/null 2>&1
     for entry in "ButtonFace:0 0 0" "ButtonText:255 255 0" "Window:0 0 0" "WindowText:255 255 0" \
         "Menu:0 0 0" "MenuText:255 255 0"; do
         wine reg add 'HKCU\Control Panel\Colors' /v "${entry%%:*}" /d "${entry#*:}" /f >/dev/null 2>&1

@@ -346,29 +346,6 @@ scenario_journey_a_program_holding_the_setups_place_is_reported() {
     wait "$HOLDER_PID"
 }
 
-# The gaps, in pixels, between the ink of each coloured tab label that is not selected and the left
-# and right edges of its tab as the tab strip measured it: "INDEX LEFT RIGHT" a line. Welcome's label
-# is left out: its text is black, as is the tab's frame.
-label_gaps() {
-    local shot="$SCENARIO_WORK/label-gaps.png" selected
-    driver settle "$DIALOG_TITLE"
-    import -display "$DISPLAY" -window root "$shot" 2>/dev/null
-    selected=$(driver selected-tab "$DIALOG_TITLE")
-    /usr/bin/python3 - "$shot" "$selected" "$(driver tab-rects "$DIALOG_TITLE")" <<'PY'
-import subprocess, sys
-shot, selected, rects = sys.argv[1], int(sys.argv[2]), [list(map(int, l.split())) for l in sys.argv[3].splitlines()]
-colours = {(255, 0, 0), (0, 255, 0), (240, 240, 0)}
-for index, (left, top, right, bottom) in enumerate(rects):
-    if index == 0 or index == selected:
-        continue
-    width, height = right - left, bottom - top
-    raw = subprocess.run(["convert", shot, "-crop", f"{width}x{height}+{left}+{top}", "-depth", "8", "rgb:-"],
-                         capture_output=True, check=True).stdout
-    ink = [x for x in range(width) for y in range(height) if tuple(raw[3 * (y * width + x):3 * (y * width + x) + 3]) in colours]
-    print(index, min(ink), width - 1 - max(ink)) if ink else print(index, -1, -1)
-PY
-}
-
 # Every label fits its tab, selected or not: no letter of "Requirements" is cut at its tab's edges.
 scenario_journey_tab_labels_fit_their_tabs() {
     open_setup "$JOURNEY_SETUP" || return

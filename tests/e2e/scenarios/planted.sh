@@ -68,15 +68,22 @@ scenario_planted_libraries_never_run() {
     check_no_planted_library_ran uninstall
 }
 
-# A system library that cannot be loaded is named in a message: without the common controls the
-# setup ends; without the spooler it goes on as with no printer; without the common dialogs Change
-# opens no chooser, and says why.
+# A system library that cannot be loaded is named in a message: without the spooler the setup goes
+# on as with no printer; without the common dialogs Change opens no chooser, and says why. Without
+# the common controls it ends with 1 and shows no dialog: the manifest has the system's buttons, a
+# message box's too, come from the common controls 6, so no box can be shown without them.
 scenario_a_missing_system_library_is_named() {
     local library text
     for library in comctl32.dll winspool.drv comdlg32.dll; do
         (cd "$DRIVE_C" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES;$library=" exec wine "$E2E_BUILD/Setup.exe") \
             >/dev/null 2>&1 &
         SETUP_PID=$!
+        if [ "$library" = comctl32.dll ]; then
+            wait_setup 60
+            check_equal "[$library] exit code" 1 "$SETUP_EXIT"
+            check "[$library] no setup dialog" test -z "$(driver windows - | grep -F "$DIALOG_TITLE")"
+            continue
+        fi
         if [ "$library" = comdlg32.dll ]; then
             check "[$library] the dialog appears" driver wait-window "$DIALOG_TITLE" 30
             click_tab 3
@@ -87,11 +94,6 @@ scenario_a_missing_system_library_is_named() {
         check_equal "[$library] the message" \
             "Error: the Windows library \"$library\" could not be loaded from the system directory (error 126)." "$text"
         click_control "Error" $IDOK
-        if [ "$library" = comctl32.dll ]; then
-            wait_setup 30
-            check_equal "[$library] exit code" 1 "$SETUP_EXIT"
-            continue
-        fi
         check "[$library] the dialog appears" driver wait-window "$DIALOG_TITLE" 30
         [ "$library" = winspool.drv ] &&
             control_disabled "[$library] Install is disabled" "$DIALOG_TITLE" $IDC_INSTALL
