@@ -9,10 +9,11 @@ start_setup() {
     SETUP_PID=$!
 }
 
-# Starts a setup and waits for its dialog.
+# Starts a setup and waits for its dialog: up to a minute, as Wine starts a program slowly on a
+# loaded machine (a scenario that restarted its prefix starts the desktop anew with it).
 open_setup() {  # open_setup PROGRAM [ARGS...]
     start_setup "$@"
-    driver wait-window "$DIALOG_TITLE" 30 || { fail "the setup dialog did not appear"; return 1; }
+    driver wait-window "$DIALOG_TITLE" 60 || { fail "the setup dialog did not appear"; return 1; }
 }
 
 # Waits for the setup started by start_setup and sets SETUP_EXIT.
@@ -147,6 +148,16 @@ uninstall_from_shell_folder() {  # uninstall_from_shell_folder PROGRAM DIRECTORY
     click_control "$DIALOG_TITLE" $IDC_UNINSTALL
     check_equal "the uninstall box names the Setup.exe left in the shell's folder" \
         "$(shell_folder_uninstalled_text "$2")" "$(answer_box "Success" $IDOK)"
+    wait_setup 30
+    check_equal "exit code after Uninstall" 0 "$SETUP_EXIT"
+}
+# Uninstalls with the dialog's Uninstall, reads the box that names DIRECTORY and answers it with
+# BUTTON (IDNO: no Explorer).
+uninstall_answering() {  # uninstall_answering PROGRAM BUTTON DIRECTORY
+    open_setup "$1" || return 1
+    click_control "$DIALOG_TITLE" $IDC_UNINSTALL
+    check_equal "the uninstall box names the directory" "$(string_text IDS_UNINSTALLED "$3")" \
+        "$(answer_box "Success" "$2")"
     wait_setup 30
     check_equal "exit code after Uninstall" 0 "$SETUP_EXIT"
 }
