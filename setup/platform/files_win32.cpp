@@ -108,7 +108,9 @@ FolderHold CheckHeldFolder(HANDLE folder, const OwnFileNames& own, char (&entry)
     if (heldFolderPath[length - 1] == L'\\') heldFolderPath[length - 1] = L'\0';
     const OtherEntries others = FindOtherEntries(heldFolderPath, own, entry);
     if (others == OtherEntries::Unreadable) return FolderHold::Failed;
-    if (!OthersCanChange(folder)) return others == OtherEntries::Changeable ? FolderHold::ChangeableEntry : FolderHold::Held;
+    if (!OthersCanChange(folder)) {
+        return others == OtherEntries::Changeable ? FolderHold::ChangeableEntry : FolderHold::Held;
+    }
     if (others != OtherEntries::None) return FolderHold::SharedFolder;
     if (!ProtectFolder(folder)) return FolderHold::Unprotected;
     // What others added before the access changed.

@@ -8,8 +8,8 @@ namespace {
 
 // Rights that change a file or folder: its data or entries, its extended attributes, its
 // existence, its access and its owner.
-constexpr ACCESS_MASK kChangeRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_DELETE_CHILD |
-                                      DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+constexpr ACCESS_MASK kChangeRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_DELETE_CHILD | DELETE |
+                                      WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
 
 // The installer service (NT SERVICE\TrustedInstaller), which owns the system's own files.
 const struct {
@@ -32,12 +32,11 @@ bool IsRunningUser(PSID sid) {
 // "The creator" stands for whoever creates a file there: in the installation folder, the setup.
 bool IsTrusted(PSID sid) {
     return IsWellKnownSid(sid, WinLocalSystemSid) || IsWellKnownSid(sid, WinBuiltinAdministratorsSid) ||
-           IsWellKnownSid(sid, WinCreatorOwnerSid) || EqualSid(sid, const_cast<void*>(static_cast<const void*>(&kInstallerService))) ||
-           IsRunningUser(sid);
+           IsWellKnownSid(sid, WinCreatorOwnerSid) ||
+           EqualSid(sid, const_cast<void*>(static_cast<const void*>(&kInstallerService))) || IsRunningUser(sid);
 }
 
-// An entry that denies takes nothing away from what others can do; one of a kind this check does
-// not read may give anything.
+// An entry that denies gives nothing; one of a kind this check does not read may give anything.
 bool GivesOthersChange(const ACE_HEADER* entry) {
     if (entry->AceType == ACCESS_DENIED_ACE_TYPE || entry->AceType == ACCESS_DENIED_CALLBACK_ACE_TYPE) return false;
     if (entry->AceType != ACCESS_ALLOWED_ACE_TYPE && entry->AceType != ACCESS_ALLOWED_CALLBACK_ACE_TYPE) return true;
@@ -45,7 +44,9 @@ bool GivesOthersChange(const ACE_HEADER* entry) {
     return (allowed->Mask & kChangeRights) != 0 && !IsTrusted(const_cast<DWORD*>(&allowed->SidStart));
 }
 
-bool IsDotName(const wchar_t* name) { return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0')); }
+bool IsDotName(const wchar_t* name) {
+    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
+}
 
 }  // namespace
 
@@ -53,8 +54,8 @@ bool OthersCanChange(HANDLE object) {
     PSID owner = nullptr;
     PACL access = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
-                        nullptr, &access, nullptr, &descriptor) != ERROR_SUCCESS) {
+    if (GetSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                        &access, nullptr, &descriptor) != ERROR_SUCCESS) {
         return true;
     }
     // No access list at all lets everyone do anything.
@@ -91,9 +92,9 @@ OtherEntries FindOtherEntries(const wchar_t* folder, const OwnFileNames& own, ch
         if (!lossy && own.Has(name)) continue;
         result = OtherEntries::Safe;
         lstrcpyW(path + length + 1, found.cFileName);
-        const HANDLE entry = CreateFileW(path, READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         nullptr, OPEN_EXISTING,
-                                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        const HANDLE entry =
+            CreateFileW(path, READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         const bool changeable = entry == INVALID_HANDLE_VALUE || OthersCanChange(entry);
         if (entry != INVALID_HANDLE_VALUE) CloseHandle(entry);
         if (changeable) result = OtherEntries::Changeable;
