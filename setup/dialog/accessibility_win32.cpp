@@ -1,5 +1,6 @@
 #include "dialog/accessibility_win32.h"
 
+#include <commctrl.h>
 #include <oleacc.h>
 
 #include <array>
@@ -74,9 +75,9 @@ void ControlNameText(HWND control, const ControlName& name, char* text, int capa
     GetDlgItemTextA(dialog, name.label, text + length, capacity - length);
 }
 
-void SelectedPageText(char* text, int capacity) {
+void PageText(int page, char* text, int capacity) {
     const SetupDialog& record = *answering->record;
-    const PageTextInputs inputs{record.currentTab, answering->installed, record.printerCount,
+    const PageTextInputs inputs{page, answering->installed, record.printerCount,
                                 record.registryPrivilege != 0, RecordText(record.installationDirectory)};
     std::array<char, kPageTextSize> miniRtf;
     ComposePageText(*answering->strings, inputs, miniRtf);
@@ -90,8 +91,10 @@ bool Answer(HWND control, const VARIANT& child, Field field, char* text, int cap
     if (id == IDC_TAB_STRIP) {
         const int tab = TabOf(child);
         if (tab == 0 && !IsSelf(child)) return false;
-        // The page on display is the record's, which no reader's question may take past the labels.
-        const int page = tab != 0 ? tab - 1 : answering->record->currentTab;
+        // The page is the one the person selected: the record takes it only when its text is painted,
+        // which a reader may ask before. No reader's question may take it past the labels.
+        const int selected = static_cast<int>(SendMessageA(control, TCM_GETCURSEL, 0, 0));
+        const int page = tab != 0 ? tab - 1 : selected >= 0 ? selected : answering->record->currentTab;
         if (field == Field::Name) {
             answering->strings->Load(kTabLabelStrings[static_cast<unsigned>(page) % kTabPageCount], text, capacity);
         } else if (tab != 0) {
@@ -99,7 +102,7 @@ bool Answer(HWND control, const VARIANT& child, Field field, char* text, int cap
             if (words == 0) return false;
             answering->strings->Load(words, text, capacity);
         } else {
-            SelectedPageText(text, capacity);
+            PageText(page, text, capacity);
         }
         return true;
     }
