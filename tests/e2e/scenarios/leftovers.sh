@@ -5,16 +5,17 @@
 KOVA_VERBS=('Directory\shell\Print' 'Drive\shell\Print' 'Directory\shell\Print with Filter...'
     'Drive\shell\Print with Filter...')
 
-# The verbs an older setup wrote for DIRECTORY: the program's path without quotes.
+# The verbs an older setup wrote for DIRECTORY: the program's path without quotes, where the
+# 64-bit Explorer reads them.
 seed_older_verbs() {  # seed_older_verbs DIRECTORY
     local verb filtered
     for verb in "${KOVA_VERBS[@]}"; do
         filtered=''
         [[ $verb == *Filter* ]] && filtered=' mode=filtered'
         wine reg add "HKLM\\Software\\Classes\\$verb\\Command" /ve /d "$1\\KOVA.exe dir=\"%1\"$filtered" /f \
-            "$KOVA_VIEW" >/dev/null 2>&1
+            /reg:64 >/dev/null 2>&1
     done
-    wine reg add 'HKLM\Software\Classes\KOVA\DefaultIcon' /ve /d "$1\\KOVA.exe,0" /f "$KOVA_VIEW" >/dev/null 2>&1
+    wine reg add 'HKLM\Software\Classes\KOVA\DefaultIcon' /ve /d "$1\\KOVA.exe,0" /f /reg:64 >/dev/null 2>&1
 }
 
 # None of KOVA's verbs, its icon, its key or its list entry is left.
