@@ -19,14 +19,27 @@ const struct {
     DWORD values[6] = {80, 956008885, 3418522649, 1831038044, 1853292631, 2271478464};
 } kInstallerService;
 
+// The user the setup runs as, read from its token once: a look at a folder asks for it at every
+// entry of every access list. Null when the token cannot be read.
+PSID RunningUser() {
+    alignas(TOKEN_USER) static BYTE user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+    static bool asked = false;
+    static bool read = false;
+    if (!asked) {
+        asked = true;
+        HANDLE token = nullptr;
+        DWORD size = 0;
+        if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+            read = GetTokenInformation(token, TokenUser, user, sizeof user, &size) != 0;
+            CloseHandle(token);
+        }
+    }
+    return read ? reinterpret_cast<TOKEN_USER*>(user)->User.Sid : nullptr;
+}
+
 bool IsRunningUser(PSID sid) {
-    alignas(TOKEN_USER) BYTE user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
-    HANDLE token = nullptr;
-    DWORD size = 0;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
-    const bool read = GetTokenInformation(token, TokenUser, user, sizeof user, &size) != 0;
-    CloseHandle(token);
-    return read && EqualSid(sid, reinterpret_cast<TOKEN_USER*>(user)->User.Sid);
+    const PSID user = RunningUser();
+    return user != nullptr && EqualSid(sid, user);
 }
 
 // "The creator" stands for whoever creates a file there: in the installation folder, the setup.
